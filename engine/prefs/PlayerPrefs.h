@@ -1,0 +1,21 @@
+#pragma once
+// The preference store for behaviour code: typed keys, read at the moment of use
+// and written back at once.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PlayerPrefs {
+public:
+    static bool HasKey(std::string_view key);
+    static int32_t GetInt(std::string_view key);        // absent: 0
+    static float GetFloat(std::string_view key);        // absent: 0.0
+    static std::string GetString(std::string_view key); // absent: ""
+    static void SetInt(std::string_view key, int32_t value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+};
+
+} // namespace engine
