@@ -1,0 +1,61 @@
+#pragma once
+// Everything under the content folder: scenes, resource templates, sprites, sounds
+// and the build settings. Files are parsed once and cached.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/Sprite.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Template.h"
+
+namespace engine {
+
+class ContentLibrary {
+public:
+    explicit ContentLibrary(std::string dir);
+
+    const std::string& dir() const { return dir_; }
+    bool HasContent() const { return !dir_.empty(); }
+
+    // Null when there is no such file; throws ContentError when it is not valid JSON
+    // or the name is not a plain relative path.
+    const Template* FindTemplate(std::string_view resourcePath);
+    const Template* FindScene(std::string_view sceneName);
+    const Sprite* FindSprite(std::string_view name);
+    const AudioClip* FindClip(std::string_view name);
+    // A clip made in code (tests, generated sounds); it can then be found by name.
+    const AudioClip* AddClip(std::unique_ptr<AudioClip> clip);
+
+    // content/settings.json (empty object when absent).
+    const nlohmann::json& settings();
+    std::string Setting(std::string_view key, std::string_view fallback = {});
+
+    std::string TemplateFile(std::string_view resourcePath) const;
+    std::string SceneFile(std::string_view sceneName) const;
+    // Every scene name and resource path that exists, sorted.
+    std::vector<std::string> SceneNames() const;
+    std::vector<std::string> ResourcePaths() const;
+
+    // Reads and parses a JSON file; errors name the file and the line and column.
+    static nlohmann::json ParseFile(const std::string& file);
+    static bool IsSafeName(std::string_view name);
+
+private:
+    const Template* Find(std::string_view name, bool scene);
+    void LoadSprites();
+
+    std::string dir_;
+    std::unordered_map<std::string, std::unique_ptr<Template>> templates_;
+    std::unordered_map<std::string, std::unique_ptr<Sprite>> sprites_;
+    bool spritesLoaded_ = false;
+    std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips_;
+    nlohmann::json settings_;
+    bool settingsLoaded_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Templates by resource path, and creating objects from them.
+#include <string_view>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/content/TemplateRef.h"
+
+namespace engine {
+
+class GameObject;
+class Template;
+class Transform;
+
+class Resources {
+public:
+    // Null when content/resources/<path>.json does not exist.
+    static const Template* Load(std::string_view path);
+    static TemplateRef LoadRef(std::string_view path);
+};
+
+// Builds a live copy of the template (null template: null). Errors in the template's
+// content throw a ContentError.
+GameObject* Instantiate(const Template* tmpl, Transform* parent = nullptr);
+GameObject* Instantiate(const Template* tmpl, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent = nullptr);
+inline GameObject* Instantiate(const TemplateRef& ref, Transform* parent = nullptr) { return Instantiate(ref.tmpl, parent); }
+inline GameObject* Instantiate(const TemplateRef& ref, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent = nullptr) {
+    return Instantiate(ref.tmpl, position, rotation, parent);
+}
+
+} // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/content/SceneManager.h"
+
+#include "engine/content/ContentLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
+#include "engine/registry/ContentError.h"
+
+namespace engine {
+
+namespace {
+SceneManager& Scenes() { return Engine::Current().services().scenes; }
+} // namespace
+
+void SceneManager::LoadScene(std::string_view name) { Scenes().RequestLoad(name); }
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+    return Scenes().RequestLoadAsync(name);
+}
+const std::string& SceneManager::ActiveSceneName() { return Scenes().activeScene(); }
+
+void SceneManager::CheckExists(std::string_view name) const {
+    if (!services_.content.FindScene(name))
+        throw ContentError("no scene \"" + std::string(name) + "\" (" + services_.content.SceneFile(name) + ")");
+}
+
+void SceneManager::RequestLoad(std::string_view name) {
+    CheckExists(name);
+    pending_ = std::string(name);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::RequestLoadAsync(std::string_view name) {
+    CheckExists(name);
+    auto op = std::make_shared<AsyncOperation>(std::string(name));
+    async_.push_back(op);
+    return op;
+}
+
+void SceneManager::LoadNow(const std::string& name) {
+    const Template* scene = services_.content.FindScene(name);
+    if (!scene) throw ContentError("no scene \"" + name + "\" (" + services_.content.SceneFile(name) + ")");
+    // Build first so a broken scene leaves the current one in place.
+    ContentLoader loader(services_.content, *scene);
+    std::vector<GameObject*> roots = loader.Build();
+    Engine& engine = Engine::Current();
+    engine.DestroySceneObjects();
+    active_ = name;
+    services_.trace.Event("scene_load", {{"scene", name}});
+    for (GameObject* root : roots) engine.Attach(*root, nullptr);
+}
+
+void SceneManager::EndFrame() {
+    if (!pending_.empty()) {
+        std::string name = std::move(pending_);
+        pending_.clear();
+        LoadNow(name);
+    }
+    for (size_t i = 0; i < async_.size();) {
+        std::shared_ptr<AsyncOperation> op = async_[i];
+        ++op->framesElapsed_;
+        if (op->framesElapsed_ < kAsyncFrames || !op->allowSceneActivation) {
+            float p = 0.9f * static_cast<float>(std::min(op->framesElapsed_, kAsyncFrames - 1)) /
+                      static_cast<float>(kAsyncFrames - 1);
+            op->progress_ = p;
+            ++i;
+            continue;
+        }
+        async_.erase(async_.begin() + static_cast<long>(i));
+        LoadNow(op->scene());
+        op->progress_ = 1.0f;
+        op->done_ = true;
+    }
+}
+
+} // namespace engine

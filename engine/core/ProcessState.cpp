@@ -1,0 +1,20 @@
+#include "engine/core/ProcessState.h"
+
+#include <vector>
+
+namespace engine {
+
+namespace {
+std::vector<std::function<void()>>& Resets() {
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+} // namespace
+
+void ProcessState::Register(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+
+void ProcessState::ResetAll() {
+    for (auto& reset : Resets()) reset();
+}
+
+} // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// Records what OnGUI draws each pass (labels, buttons, boxes, textures), so headless
+// runs can inspect it and the desktop renderer can draw it. Strings keep their
+// capacity between frames: a steady GUI does not allocate.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/gui/GuiTypes.h"
+
+namespace engine {
+
+class Sprite;
+
+struct GuiStyle {
+    int fontSize = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    Color textColor = Color::White();
+};
+
+struct GuiCommand {
+    enum class Kind { Label, Button, Box, Texture };
+    Kind kind = Kind::Label;
+    Rect rect;
+    std::string text;
+    const Sprite* sprite = nullptr;
+    GuiStyle style;
+    Color color = Color::White();
+};
+
+class GuiRecorder {
+public:
+    void BeginPass(float screenHeight, float pointerX, float pointerYFromBottom, bool pointerReleased);
+    void EndPass();
+
+    GuiCommand& Add(GuiCommand::Kind kind, const Rect& rect, std::string_view text);
+    // True when the pointer was released inside the rectangle in this frame.
+    bool Clicked(const Rect& rect) const;
+
+    // The commands of the last finished pass.
+    const std::vector<GuiCommand>& Commands() const { return done_; }
+
+    GuiStyle style;  // GUI.skin: font size, alignment and text colour for new commands
+    Color color = Color::White();
+
+private:
+    std::vector<GuiCommand> building_;
+    size_t used_ = 0;
+    std::vector<GuiCommand> done_;
+    float pointerX_ = 0, pointerY_ = 0;
+    bool released_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,296 @@
+#pragma once
+// How each field type is read from content and printed. One specialisation per
+// value kind; containers, records and references compose from these.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/core/Handle.h"
+#include "engine/content/TemplateRef.h"
+#include "engine/registry/JsonPath.h"
+#include "engine/registry/ReadContext.h"
+#include "engine/registry/TypeInfo.h"
+
+namespace engine {
+
+class GameObject;
+std::string PrintReal(double value);
+bool ParseColor(const nlohmann::json& j, Color& out);  // [r,g,b], [r,g,b,a] or "#RRGGBB[AA]"            // general format, up to 7 significant digits
+std::string ObjectPathOf(const Object* object);  // "Root/Child", or "null"
+std::string SpriteNameOf(const Sprite* sprite);
+std::string ClipNameOf(const AudioClip* clip);
+std::string TemplatePathOf(const Template* tmpl);
+GameObject* OwnerOf(Component& component);
+Component* FindComponentOn(GameObject& object, const TypeInfo& type);
+
+template <class T, class = void>
+struct FieldCodec;  // no codec: the field type is not supported in content
+
+template <class T>
+concept Reflectable = requires { T::Reflect; };
+
+template <>
+struct FieldCodec<bool> {
+    static const char* What() { return "true or false"; }
+    static const char* Plural() { return "booleans"; }
+    static void Read(bool& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        if (!j.is_boolean()) ctx.Fail(at, std::string("expected ") + What());
+        v = j.get<bool>();
+    }
+    static std::string Print(bool v) { return v ? "true" : "false"; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static const char* What() { return "an integer"; }
+    static const char* Plural() { return "integers"; }
+    static void Read(T& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        if (j.is_number_integer()) {
+            if (j.is_number_unsigned()) {
+                auto u = j.get<uint64_t>();
+                if (u <= static_cast<uint64_t>(std::numeric_limits<T>::max())) {
+                    v = static_cast<T>(u);
+                    return;
+                }
+            } else {
+                auto s = j.get<int64_t>();
+                if (s >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+                    s <= static_cast<int64_t>(std::numeric_limits<T>::max())) {
+                    v = static_cast<T>(s);
+                    return;
+                }
+            }
+            ctx.Fail(at, "integer out of range");
+        }
+        ctx.Fail(at, std::string("expected ") + What());
+    }
+    static std::string Print(T v) { return std::to_string(v); }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static const char* What() { return "a number"; }
+    static const char* Plural() { return "numbers"; }
+    static void Read(T& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        if (!j.is_number()) ctx.Fail(at, std::string("expected ") + What());
+        v = j.get<T>();
+        if (!std::isfinite(v)) ctx.Fail(at, "expected a finite number");
+    }
+    static std::string Print(T v) { return PrintReal(static_cast<double>(v)); }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static const char* What() { return "an integer"; }
+    static const char* Plural() { return "integers"; }
+    static void Read(E& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        int raw = 0;
+        FieldCodec<int>::Read(raw, j, at, ctx);
+        v = static_cast<E>(raw);
+    }
+    static std::string Print(E v) { return std::to_string(static_cast<int>(v)); }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static const char* What() { return "a string"; }
+    static const char* Plural() { return "strings"; }
+    static void Read(std::string& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        if (!j.is_string()) ctx.Fail(at, std::string("expected ") + What());
+        v = j.get<std::string>();
+    }
+    static std::string Print(const std::string& v) { return v; }
+};
+
+namespace detail {
+template <int N>
+void ReadFloats(float* out, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx, const char* what) {
+    if (!j.is_array() || j.size() != static_cast<size_t>(N)) ctx.Fail(at, std::string("expected ") + what);
+    for (int i = 0; i < N; ++i) {
+        if (!j[static_cast<size_t>(i)].is_number()) ctx.Fail(at.Child(i), "expected a number");
+        out[i] = j[static_cast<size_t>(i)].get<float>();
+    }
+}
+std::string PrintFloats(const float* v, int n);
+} // namespace detail
+
+template <>
+struct FieldCodec<glm::vec2> {
+    static const char* What() { return "an array of 2 numbers"; }
+    static const char* Plural() { return "arrays of 2 numbers"; }
+    static void Read(glm::vec2& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        detail::ReadFloats<2>(&v.x, j, at, ctx, What());
+    }
+    static std::string Print(const glm::vec2& v) { return detail::PrintFloats(&v.x, 2); }
+};
+
+template <>
+struct FieldCodec<glm::vec3> {
+    static const char* What() { return "an array of 3 numbers"; }
+    static const char* Plural() { return "arrays of 3 numbers"; }
+    static void Read(glm::vec3& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        detail::ReadFloats<3>(&v.x, j, at, ctx, What());
+    }
+    static std::string Print(const glm::vec3& v) { return detail::PrintFloats(&v.x, 3); }
+};
+
+// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldCodec<glm::quat> {
+    static const char* What() { return "an array of 3 angles in degrees"; }
+    static const char* Plural() { return "arrays of 3 angles"; }
+    static void Read(glm::quat& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        glm::vec3 e;
+        detail::ReadFloats<3>(&e.x, j, at, ctx, What());
+        v = glm::quat(glm::radians(e));
+    }
+    static std::string Print(const glm::quat& v) {
+        glm::vec3 e = glm::degrees(glm::eulerAngles(v));
+        return detail::PrintFloats(&e.x, 3);
+    }
+};
+
+template <>
+struct FieldCodec<Color> {
+    static const char* What() { return "a colour ([r, g, b], [r, g, b, a] or \"#RRGGBB[AA]\")"; }
+    static const char* Plural() { return "colours"; }
+    static void Read(Color& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx);
+    static std::string Print(const Color& v) { return detail::PrintFloats(&v.r, 4); }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static std::string What() { return std::string("an array of ") + FieldCodec<T>::Plural(); }
+    static const char* Plural() { return "arrays"; }
+    static void Read(std::vector<T>& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        if (!j.is_array()) ctx.Fail(at, "expected " + What());
+        // Sized once before reading: deferred references keep pointers into it.
+        v.clear();
+        v.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            JsonPath item = at.Child(static_cast<int>(i));
+            FieldCodec<T>::Read(v[i], j[i], item, ctx);
+        }
+    }
+    static std::string Print(const std::vector<T>& v) {
+        std::string out = "[";
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (i) out += ", ";
+            out += FieldCodec<T>::Print(v[i]);
+        }
+        return out + "]";
+    }
+};
+
+// References to other objects of the same file, by path from a root.
+template <class T>
+struct FieldCodec<Handle<T>> {
+    static std::string What() {
+        if constexpr (std::is_same_v<T, GameObject>) return "an object path or null";
+        else return "a path to an object with " + TypeInfo::Of<T>().name() + ", or null";
+    }
+    static const char* Plural() { return "object paths"; }
+    static void Read(Handle<T>& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        v.reset();
+        if (j.is_null()) return;
+        if (!j.is_string()) ctx.Fail(at, "expected " + What());
+        std::string path = j.get<std::string>();
+        std::string where = at.ToPointer();
+        Handle<T>* target = &v;
+        ReadContext* c = &ctx;
+        ctx.Defer([target, path, where, c] {
+            GameObject* obj = c->FindObject(path);
+            if (!obj) c->FailAt(where, "no object at path \"" + path + "\"");
+            if constexpr (std::is_same_v<T, GameObject>) {
+                *target = obj;
+            } else {
+                Component* comp = FindComponentOn(*obj, TypeInfo::Of<T>());
+                if (!comp) c->FailAt(where, "object \"" + path + "\" has no " + TypeInfo::Of<T>().name());
+                *target = static_cast<T*>(comp);
+            }
+        });
+    }
+    static std::string Print(const Handle<T>& v) { return ObjectPathOf(v.get()); }
+};
+
+template <>
+struct FieldCodec<TemplateRef> {
+    static const char* What() { return "a template resource path or null"; }
+    static const char* Plural() { return "template resource paths"; }
+    static void Read(TemplateRef& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        v = {};
+        if (j.is_null()) return;
+        if (!j.is_string()) ctx.Fail(at, std::string("expected ") + What());
+        v.path = j.get<std::string>();
+        v.tmpl = ctx.FindTemplate(v.path, at);
+    }
+    static std::string Print(const TemplateRef& v) { return v.tmpl ? v.path : "null"; }
+};
+
+template <>
+struct FieldCodec<const Sprite*> {
+    static const char* What() { return "a sprite name or null"; }
+    static const char* Plural() { return "sprite names"; }
+    static void Read(const Sprite*& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        v = nullptr;
+        if (j.is_null()) return;
+        if (!j.is_string()) ctx.Fail(at, std::string("expected ") + What());
+        v = ctx.FindSprite(j.get<std::string>(), at);
+    }
+    static std::string Print(const Sprite* v) { return SpriteNameOf(v); }
+};
+
+template <>
+struct FieldCodec<const AudioClip*> {
+    static const char* What() { return "a sound name or null"; }
+    static const char* Plural() { return "sound names"; }
+    static void Read(const AudioClip*& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        v = nullptr;
+        if (j.is_null()) return;
+        if (!j.is_string()) ctx.Fail(at, std::string("expected ") + What());
+        v = ctx.FindClip(j.get<std::string>(), at);
+    }
+    static std::string Print(const AudioClip* v) { return ClipNameOf(v); }
+};
+
+// Plain records (a struct with a static Reflect(TypeBuilder<S>&)), read from a JSON object.
+template <class S>
+void EnsureReflected();
+
+template <class S>
+struct FieldCodec<S, std::enable_if_t<Reflectable<S> && !std::is_base_of_v<Component, S>>> {
+    static std::string What() { return "an object with the fields of " + TypeInfo::Of<S>().name(); }
+    static const char* Plural() { return "objects"; }
+    static void Read(S& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        EnsureReflected<S>();
+        if (!j.is_object()) ctx.Fail(at, "expected " + What());
+        const TypeInfo& type = TypeInfo::Of<S>();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            JsonPath field = at.Child(it.key());
+            const FieldInfo* info = type.FindField(it.key());
+            if (!info) ctx.Fail(field, "unknown field of " + type.name());
+            info->read(&v, it.value(), field, ctx);
+        }
+    }
+    static std::string Print(const S& v) {
+        EnsureReflected<S>();
+        std::string out = "{";
+        bool first = true;
+        for (const FieldInfo& f : TypeInfo::Of<S>().fields()) {
+            if (!first) out += ", ";
+            first = false;
+            out += f.name + ": " + f.print(&v);
+        }
+        return out + "}";
+    }
+};
+
+} // namespace engine

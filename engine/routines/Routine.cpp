@@ -1,0 +1,41 @@
+#include "engine/routines/Routine.h"
+
+#include "engine/content/AsyncOperation.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+namespace {
+RoutineWait& Prepare(Routine::Handle h, RoutineWait::Kind kind) {
+    RoutineWait& w = h.promise().wait;
+    w.kind = kind;
+    w.frame = Engine::Current().time().frameCount;
+    w.condition = nullptr;
+    w.operation.reset();
+    return w;
+}
+} // namespace
+
+bool Coroutine::await_ready() const noexcept { return !Engine::Current().routines().IsRunning(id); }
+void Coroutine::await_suspend(Routine::Handle h) const noexcept { Prepare(h, RoutineWait::Kind::Routine).routine = id; }
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
+    Prepare(h, RoutineWait::Kind::GameTime).until = Engine::Current().time().time + seconds;
+}
+
+void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
+    Prepare(h, RoutineWait::Kind::RealTime).until = Engine::Current().time().realtimeSinceStartup + seconds;
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const noexcept { Prepare(h, RoutineWait::Kind::NextFrame); }
+
+void WaitUntil::await_suspend(Routine::Handle h) noexcept {
+    Prepare(h, RoutineWait::Kind::Until).condition = std::move(condition);
+}
+
+bool WaitForOperation::await_ready() const noexcept { return !operation || operation->isDone(); }
+void WaitForOperation::await_suspend(Routine::Handle h) noexcept {
+    Prepare(h, RoutineWait::Kind::Operation).operation = std::move(operation);
+}
+
+} // namespace engine
