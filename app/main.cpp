@@ -1,2 +1,27 @@
-#include <cstdio>
-int main() { std::puts("fps"); return 0; }
+// fps: the game, its headless runner and its small tools.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/runner/ContentValidator.h"
+#include "app/runner/Runner.h"
+#include "engine/prefs/PrefsCommand.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "validate")
+        return app::ContentValidator::Command({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "prefs")
+        return engine::PrefsCommand::Run({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << app::RunnerOptions::Usage();
+        return 0;
+    }
+    app::RunnerOptions options;
+    std::string error;
+    if (!app::RunnerOptions::Parse(args, options, error)) {
+        std::cerr << "fps: " << error << "\n" << app::RunnerOptions::Usage();
+        return 2;
+    }
+    return app::Runner(std::move(options)).Run();
+}

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/EngineConfig.h"
+#include "engine/core/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/Services.h"
@@ -19,6 +20,7 @@ void Engine::Init(const EngineConfig& config) {
     if (current_) throw std::logic_error("only one engine may exist at a time");
     current_ = this;
     ProcessState::ResetAll();
+    RegisterEngineTypes();
     services_ = std::make_unique<Services>(*this, config);
 }
 

@@ -41,6 +41,7 @@ Services::Services(Engine& engine, const EngineConfig& cfg)
     prefs.SetWriteListener([this](std::string_view key, PrefType type, const std::string& text) {
         trace.Event("pref", {{"key", key}, {"type", PrefStore::TypeName(type)}, {"value", text}});
     });
+    engine.AddSystem(&audio);
     if (content.HasContent()) {
         app.identifier = content.Setting("packageIdentifier", app.identifier);
     }

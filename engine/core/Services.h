@@ -7,6 +7,7 @@
 #include "engine/app/AppState.h"
 #include "engine/app/Trace.h"
 #include "engine/app/UrlOpener.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/EngineConfig.h"
@@ -35,6 +36,7 @@ public:
     GuiRecorder gui;
     ContentLibrary content;
     SceneManager scenes;
+    AudioSystem audio;
 
     void BeginFrame(int64_t frame, double gameTime);
     void BeginGui();

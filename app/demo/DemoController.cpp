@@ -1,0 +1,43 @@
+#include "app/demo/DemoController.h"
+
+#include "engine/app/Debug.h"
+
+namespace app {
+
+using namespace engine;
+
+void DemoController::Reflect(TypeBuilder<DemoController>& t) {
+    t.Field("clickSource", &DemoController::clickSource)
+        .Field("clickSound", &DemoController::clickSound)
+        .Field("delayedAfter", &DemoController::delayedAfter)
+        .Field("ticks", &DemoController::ticks)
+        .Field("presses", &DemoController::presses)
+        .Field("delayedDone", &DemoController::delayedDone)
+        .Method("OnButtonPressed", &DemoController::OnButtonPressed)
+        .Method("Delayed", &DemoController::Delayed);
+}
+
+void DemoController::Start() {
+    StartCoroutine(Ticker());
+    Invoke("Delayed", delayedAfter);
+}
+
+Routine DemoController::Ticker() {
+    while (true) {
+        co_await WaitForSecondsRealtime(1.0f);
+        ++ticks;
+        Debug::Log("tick " + std::to_string(ticks));
+    }
+}
+
+void DemoController::Delayed() {
+    delayedDone = true;
+    Debug::Log("delayed call arrived");
+}
+
+void DemoController::OnButtonPressed() {
+    ++presses;
+    if (clickSource && clickSound) clickSource->PlayOneShot(clickSound);
+}
+
+} // namespace app

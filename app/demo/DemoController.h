@@ -1,0 +1,30 @@
+#pragma once
+// The demo scene's behaviour: a routine that ticks once a second in real time, a
+// delayed call by name, and a button that counts presses and clicks.
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/registry/TypeBuilder.h"
+
+namespace app {
+
+class DemoController : public engine::Component {
+public:
+    engine::Handle<engine::AudioSource> clickSource;
+    const engine::AudioClip* clickSound = nullptr;
+    float delayedAfter = 2.0f;
+    int ticks = 0;
+    int presses = 0;
+    bool delayedDone = false;
+
+    void Start() override;
+    void OnButtonPressed();
+    void Delayed();
+
+    static void Reflect(engine::TypeBuilder<DemoController>& t);
+
+private:
+    engine::Routine Ticker();
+};
+
+} // namespace app

@@ -1,0 +1,14 @@
+#include "app/runner/AppTypes.h"
+
+#include "app/demo/DemoController.h"
+#include "engine/core/EngineTypes.h"
+#include "engine/registry/TypeRegistry.h"
+
+namespace app {
+
+void RegisterAppTypes() {
+    engine::RegisterEngineTypes();
+    engine::TypeRegistry::Get().Register<DemoController>("DemoController");
+}
+
+} // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+// `fps validate`: loads every content file (settings, sprites, every scene and
+// template with all their references) without running anything.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace app {
+
+class ContentValidator {
+public:
+    // Returns the number of files with errors; each error is one line on `err`.
+    static int Validate(const std::string& contentDir, std::ostream& out, std::ostream& err);
+    // The `fps validate [--content DIR]` command; returns the exit code.
+    static int Command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+};
+
+} // namespace app

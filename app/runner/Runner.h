@@ -1,0 +1,31 @@
+#pragma once
+// Runs the game: headless at a fixed frame rate driven by a script, or in a desktop
+// window. Returns the process exit code: 0 done, 1 the game or its content failed,
+// 2 bad options or script.
+#include "app/runner/RunnerOptions.h"
+#include "app/runner/Script.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+class Runner {
+public:
+    explicit Runner(RunnerOptions options) : options_(std::move(options)) {}
+    int Run();
+
+    // Where content is read from when --content is not given.
+    static std::string DefaultContentDir();
+
+private:
+    int RunHeadless(engine::Engine& engine, const Script& script);
+    // Applies one script action; false with a message stops the run.
+    bool Execute(engine::Engine& engine, const ScriptAction& action, bool& quit, std::string& error);
+
+    RunnerOptions options_;
+    std::string scriptName_;
+};
+
+} // namespace app
