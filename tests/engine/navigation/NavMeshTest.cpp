@@ -1,0 +1,269 @@
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/navigation/NavGeometry.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshBuilder.h"
+#include "tests/engine/navigation/NavTestLevels.h"
+
+using namespace engine;
+using navtest::AddFloor;
+using navtest::AddWall;
+
+TEST(NavMeshBuilder, RejectsBadInputAndKeepsThePreviousMesh) {
+    NavMesh mesh = navtest::Bake(navtest::OpenFloor());
+    ASSERT_TRUE(mesh.IsValid());
+    const int polygons = mesh.polygonCount();
+
+    std::vector<NavTriangle> wallsOnly;
+    AddWall(wallsOnly, -1, -1, 1, 1);
+    // Drop the top and bottom faces so only vertical triangles remain.
+    std::erase_if(wallsOnly, [](const NavTriangle& t) { return std::abs(glm::cross(t.b - t.a, t.c - t.a).y) > 0; });
+    ASSERT_FALSE(wallsOnly.empty());
+
+    std::vector<NavTriangle> tooSmall;
+    AddFloor(tooSmall, 0, 0, 0.5f, 0.5f); // eroded away entirely by the agent radius
+
+    std::vector<NavTriangle> notFinite = navtest::OpenFloor();
+    notFinite[3].b.y = std::numeric_limits<float>::quiet_NaN();
+
+    NavMeshSettings zeroCell;
+    zeroCell.cellSize = 0.0f;
+    NavMeshSettings vertical;
+    vertical.maxSlopeDegrees = 90.0f;
+    NavMeshSettings flatAgent;
+    flatAgent.agentHeight = 0.15f;
+    NavMeshSettings hugeTiles;
+    hugeTiles.tileSize = 1000.0f;
+    NavMeshSettings nanRadius;
+    nanRadius.agentRadius = std::numeric_limits<float>::infinity();
+
+    struct Case {
+        const char* name;
+        std::vector<NavTriangle> triangles;
+        NavMeshSettings settings;
+        const char* reason; // a word the error must contain
+    };
+    const std::vector<Case> cases = {
+        {"empty input", {}, {}, "no input"},
+        {"only walls", wallsOnly, {}, "walkable"},
+        {"floor smaller than the agent", tooSmall, {}, "walkable"},
+        {"NaN vertex", notFinite, {}, "triangle 3"},
+        {"zero cell size", navtest::OpenFloor(), zeroCell, "cellSize"},
+        {"slope of 90 degrees", navtest::OpenFloor(), vertical, "maxSlopeDegrees"},
+        {"agent shorter than 3 cells", navtest::OpenFloor(), flatAgent, "agentHeight"},
+        {"tile of 5000 cells", navtest::OpenFloor(), hugeTiles, "tileSize"},
+        {"infinite radius", navtest::OpenFloor(), nanRadius, "non-finite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(NavMeshBuilder::Build(c.triangles, c.settings, mesh, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_TRUE(mesh.IsValid());
+        EXPECT_EQ(mesh.polygonCount(), polygons);
+    }
+    std::vector<glm::vec3> corners;
+    EXPECT_EQ(mesh.FindPath({-5, 0, 0}, {5, 0, 0}, corners), NavPathStatus::Complete);
+}
+
+TEST(NavMeshBuilder, IndexedInputIsCheckedBeforeBaking) {
+    const std::vector<glm::vec3> quad = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+    NavMesh mesh;
+    std::string error;
+    EXPECT_TRUE(NavMeshBuilder::Build(quad, std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2}, {}, mesh, error)) << error;
+
+    NavMesh untouched;
+    EXPECT_FALSE(NavMeshBuilder::Build(quad, std::vector<std::uint32_t>{0, 2, 4}, {}, untouched, error));
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+    EXPECT_FALSE(NavMeshBuilder::Build(quad, std::vector<std::uint32_t>{0, 2}, {}, untouched, error));
+    EXPECT_NE(error.find("multiple of 3"), std::string::npos) << error;
+    EXPECT_FALSE(untouched.IsValid());
+}
+
+TEST(NavMeshBuilder, WalkabilityFollowsSlopeWhicheverWayTrianglesWind) {
+    struct Case {
+        float slopeDegrees;
+        bool flipWinding;
+        bool walkable;
+    };
+    const Case cases[] = {{0, false, true}, {0, true, true}, {30, false, true}, {30, true, true},
+                          {60, false, false}, {60, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("slope " + std::to_string(c.slopeDegrees) + (c.flipWinding ? " flipped" : ""));
+        // A lone 6 m long ramp rising along +x from (10, 0), next to a floor that keeps the bake non-empty.
+        std::vector<NavTriangle> tris;
+        AddFloor(tris, -10, -3, 0, 3);
+        const float run = 6.0f * std::cos(glm::radians(c.slopeDegrees));
+        const float rise = 6.0f * std::sin(glm::radians(c.slopeDegrees));
+        const glm::vec3 p0{10, 0, -3}, p1{10 + run, rise, -3}, p2{10 + run, rise, 3}, p3{10, 0, 3};
+        if (c.flipWinding) {
+            tris.push_back({p0, p1, p2});
+            tris.push_back({p0, p2, p3});
+        } else {
+            tris.push_back({p0, p2, p1});
+            tris.push_back({p0, p3, p2});
+        }
+        NavMesh mesh = navtest::Bake(tris);
+        const glm::vec3 middle{10 + run * 0.5f, rise * 0.5f, 0};
+        glm::vec3 hit;
+        EXPECT_EQ(mesh.SamplePosition(middle, 0.3f, hit), c.walkable);
+    }
+}
+
+TEST(NavMeshBuilder, RebuildingReplacesTheMesh) {
+    std::vector<NavTriangle> first, second;
+    AddFloor(first, -10, -10, 0, 10);
+    AddFloor(second, 20, -10, 30, 10);
+    NavMesh mesh = navtest::Bake(first);
+    std::string error;
+    ASSERT_TRUE(NavMeshBuilder::Build(second, {}, mesh, error)) << error;
+    glm::vec3 hit;
+    EXPECT_FALSE(mesh.SamplePosition({-5, 0, 0}, 0.5f, hit));
+    EXPECT_TRUE(mesh.SamplePosition({25, 0, 0}, 0.5f, hit));
+}
+
+TEST(NavMesh, SamplePositionFindsTheNearestPointWithinReach) {
+    NavMesh mesh = navtest::Bake(navtest::OpenFloor(5.0f));
+    struct Case {
+        glm::vec3 query;
+        float maxDistance;
+        bool found;
+        glm::vec3 expected;
+    };
+    const float edge = 5.0f - 0.4f; // floor edge pulled in by the agent radius
+    const Case cases[] = {
+        {{1, 0.5f, 2}, 1.0f, true, {1, 0, 2}},
+        {{1, -0.3f, 2}, 1.0f, true, {1, 0, 2}},
+        {{0, 0, 7}, 1.0f, false, {}},
+        {{0, 0, 7}, 3.0f, true, {0, 0, edge}},
+        {{0, 5, 0}, 1.0f, false, {}},
+        {{0, std::numeric_limits<float>::quiet_NaN(), 0}, 1.0f, false, {}},
+        {{1e30f, 0, 0}, 1e3f, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.query.x << "," << c.query.y << "," << c.query.z);
+        glm::vec3 hit{-99.0f};
+        ASSERT_EQ(mesh.SamplePosition(c.query, c.maxDistance, hit), c.found);
+        if (!c.found) continue;
+        EXPECT_NEAR(hit.x, c.expected.x, 0.2f);
+        EXPECT_NEAR(hit.y, c.expected.y, 0.15f);
+        EXPECT_NEAR(hit.z, c.expected.z, 0.2f);
+    }
+}
+
+TEST(NavMesh, PathOnOpenFloorIsStraight) {
+    NavMesh mesh = navtest::Bake(navtest::OpenFloor());
+    std::vector<glm::vec3> corners;
+    ASSERT_EQ(mesh.FindPath({-8, 0.3f, -7}, {6, 0, 8}, corners), NavPathStatus::Complete);
+    ASSERT_EQ(corners.size(), 2u);
+    EXPECT_NEAR(corners[0].x, -8, 1e-3f);
+    EXPECT_NEAR(corners[0].z, -7, 1e-3f);
+    EXPECT_NEAR(corners[0].y, 0, 0.15f);
+    EXPECT_NEAR(corners[1].x, 6, 1e-3f);
+    EXPECT_NEAR(corners[1].z, 8, 1e-3f);
+}
+
+TEST(NavMesh, PathGoesAroundAWall) {
+    std::vector<NavTriangle> tris = navtest::OpenFloor();
+    const navtest::Rect wall = AddWall(tris, -4, -0.2f, 4, 0.2f);
+    NavMesh mesh = navtest::Bake(tris);
+
+    const glm::vec3 start{0.5f, 0, -5}, end{-0.5f, 0, 5};
+    std::vector<glm::vec3> corners;
+    ASSERT_EQ(mesh.FindPath(start, end, corners), NavPathStatus::Complete);
+    ASSERT_GT(corners.size(), 2u);
+    EXPECT_GT(navtest::PathLength(corners), glm::distance(start, end) + 1.0f);
+    EXPECT_NEAR(glm::distance(corners.back(), end), 0.0f, 0.15f);
+    for (size_t i = 0; i < corners.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(wall.Contains(corners[i], 0.3f)); // corners keep the agent radius from the wall
+        if (i > 0) {
+            EXPECT_FALSE(navtest::SegmentCrosses(corners[i - 1], corners[i], wall));
+        }
+    }
+}
+
+TEST(NavMesh, UnreachableOrOffMeshDestinationGivesPartialPathToClosestPoint) {
+    std::vector<NavTriangle> tris;
+    AddFloor(tris, -5, -5, 5, 5);
+    AddFloor(tris, 9, -5, 13, 5); // an island with no way onto it
+    NavMesh mesh = navtest::Bake(tris);
+    const float edge = 5.0f - 0.4f;
+
+    struct Case {
+        const char* name;
+        glm::vec3 target;
+        NavPathStatus status;
+        glm::vec3 end;
+    };
+    const Case cases[] = {
+        {"on the island", {11, 0, 2}, NavPathStatus::Partial, {edge, 0, 2}},
+        {"far off the mesh", {0, 0, 100}, NavPathStatus::Partial, {0, 0, edge}},
+        {"just past the edge", {5.3f, 0, -1}, NavPathStatus::Complete, {edge, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<glm::vec3> corners;
+        ASSERT_EQ(mesh.FindPath({0, 0, 0}, c.target, corners), c.status);
+        ASSERT_FALSE(corners.empty());
+        for (const glm::vec3& p : corners) EXPECT_TRUE(navtest::IsFinite(p));
+        EXPECT_NEAR(corners.back().x, c.end.x, 0.25f);
+        EXPECT_NEAR(corners.back().z, c.end.z, 0.25f);
+        EXPECT_NEAR(corners.back().y, c.end.y, 0.15f);
+    }
+
+    std::vector<glm::vec3> corners{{1, 2, 3}};
+    EXPECT_EQ(mesh.FindPath({0, 0, 30}, {0, 0, 0}, corners), NavPathStatus::Invalid); // start off the mesh
+    EXPECT_TRUE(corners.empty());
+    EXPECT_EQ(NavMesh().FindPath({0, 0, 0}, {1, 0, 0}, corners), NavPathStatus::Invalid);
+}
+
+TEST(NavMesh, PathsCrossTileBorders) {
+    // 60 x 60 m with 8 m tiles; a wall near the middle of a tile row forces a detour.
+    std::vector<NavTriangle> tris = navtest::OpenFloor(30.0f);
+    const navtest::Rect wall = AddWall(tris, -20, 3, 25, 3.4f);
+    NavMeshSettings settings;
+    settings.tileSize = 8.0f;
+    NavMesh mesh = navtest::Bake(tris, settings);
+    EXPECT_GT(mesh.tileCount(), 20);
+
+    std::vector<glm::vec3> corners;
+    ASSERT_EQ(mesh.FindPath({-28, 0, -28}, {27, 0, -20}, corners), NavPathStatus::Complete);
+    EXPECT_EQ(corners.size(), 2u); // straight, whatever the tile seams
+
+    ASSERT_EQ(mesh.FindPath({10, 0, -10}, {10, 0, 15}, corners), NavPathStatus::Complete);
+    for (size_t i = 1; i < corners.size(); ++i) EXPECT_FALSE(navtest::SegmentCrosses(corners[i - 1], corners[i], wall));
+    EXPECT_NEAR(glm::distance(corners.back(), glm::vec3(10, 0, 15)), 0.0f, 0.15f);
+}
+
+TEST(NavMesh, RaycastStopsAtWalls) {
+    std::vector<NavTriangle> tris = navtest::OpenFloor();
+    AddWall(tris, -0.2f, -4, 0.2f, 4);
+    NavMesh mesh = navtest::Bake(tris);
+
+    NavRaycastHit hit;
+    EXPECT_FALSE(mesh.Raycast({-5, 0, 6}, {5, 0, 6}, hit)); // passes beside the wall
+    EXPECT_NEAR(hit.position.x, 5.0f, 1e-3f);
+
+    ASSERT_TRUE(mesh.Raycast({-5, 0, 0}, {5, 0, 0}, hit));
+    EXPECT_NEAR(hit.position.x, -0.2f - 0.4f, 0.25f);
+    EXPECT_NEAR(hit.position.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 5.0f - 0.6f, 0.25f);
+    EXPECT_LT(hit.normal.x, -0.9f); // the edge faces back towards the start
+}
+
+TEST(NavMesh, DebugTrianglesCoverTheWalkableArea) {
+    NavMesh mesh = navtest::Bake(navtest::OpenFloor(5.0f));
+    std::vector<NavTriangle> tris;
+    mesh.CollectTriangles(tris);
+    ASSERT_FALSE(tris.empty());
+    float area = 0.0f;
+    for (const NavTriangle& t : tris) area += 0.5f * glm::length(glm::cross(t.b - t.a, t.c - t.a));
+    const float side = 10.0f - 2 * 0.4f;
+    EXPECT_NEAR(area, side * side, side * 4 * 0.2f); // within one cell along the rim
+}

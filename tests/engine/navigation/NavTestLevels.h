@@ -1,0 +1,82 @@
+#pragma once
+// Small levels built from boxes for the navigation tests.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/navigation/NavGeometry.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshBuilder.h"
+
+namespace navtest {
+
+// Axis-aligned footprint of a wall, in x/z.
+struct Rect {
+    float minX, minZ, maxX, maxZ;
+    bool Contains(const glm::vec3& p, float margin = 0.0f) const {
+        return p.x > minX - margin && p.x < maxX + margin && p.z > minZ - margin && p.z < maxZ + margin;
+    }
+};
+
+// A 0.2 m thick slab whose top is at y = top.
+inline void AddFloor(std::vector<engine::NavTriangle>& tris, float minX, float minZ, float maxX, float maxZ,
+                     float top = 0.0f) {
+    engine::NavGeometry::AppendBox({(minX + maxX) * 0.5f, top - 0.1f, (minZ + maxZ) * 0.5f},
+                                   {(maxX - minX) * 0.5f, 0.1f, (maxZ - minZ) * 0.5f}, glm::quat(1, 0, 0, 0), tris);
+}
+
+// A 2.5 m tall wall standing on y = 0.
+inline Rect AddWall(std::vector<engine::NavTriangle>& tris, float minX, float minZ, float maxX, float maxZ) {
+    engine::NavGeometry::AppendBox({(minX + maxX) * 0.5f, 1.25f, (minZ + maxZ) * 0.5f},
+                                   {(maxX - minX) * 0.5f, 1.25f, (maxZ - minZ) * 0.5f}, glm::quat(1, 0, 0, 0), tris);
+    return {minX, minZ, maxX, maxZ};
+}
+
+inline std::vector<engine::NavTriangle> OpenFloor(float half = 10.0f) {
+    std::vector<engine::NavTriangle> tris;
+    AddFloor(tris, -half, -half, half, half);
+    return tris;
+}
+
+inline engine::NavMesh Bake(const std::vector<engine::NavTriangle>& tris, engine::NavMeshSettings settings = {}) {
+    engine::NavMesh mesh;
+    std::string error;
+    EXPECT_TRUE(engine::NavMeshBuilder::Build(tris, settings, mesh, error)) << error;
+    return mesh;
+}
+
+inline bool IsFinite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+inline float PathLength(const std::vector<glm::vec3>& corners) {
+    float length = 0.0f;
+    for (size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
+    return length;
+}
+
+// Whether the x/z segment a-b passes through rect.
+inline bool SegmentCrosses(const glm::vec3& a, const glm::vec3& b, const Rect& r) {
+    // Liang-Barsky clip of the segment against the rectangle.
+    float t0 = 0.0f, t1 = 1.0f;
+    const float d[2] = {b.x - a.x, b.z - a.z};
+    const float p0[2] = {a.x, a.z};
+    const float lo[2] = {r.minX, r.minZ}, hi[2] = {r.maxX, r.maxZ};
+    for (int k = 0; k < 2; ++k) {
+        if (std::abs(d[k]) < 1e-9f) {
+            if (p0[k] <= lo[k] || p0[k] >= hi[k]) return false;
+            continue;
+        }
+        float ta = (lo[k] - p0[k]) / d[k], tb = (hi[k] - p0[k]) / d[k];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 >= t1) return false;
+    }
+    return true;
+}
+
+} // namespace navtest
