@@ -3,11 +3,13 @@
 #include "app/demo/DemoController.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/registry/TypeRegistry.h"
+#include "game/GameTypes.h"
 
 namespace app {
 
 void RegisterAppTypes() {
     engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
     engine::TypeRegistry::Get().Register<DemoController>("DemoController");
 }
 

@@ -1,0 +1,12 @@
+#include "game/GameTypes.h"
+
+namespace game {
+
+void RegisterGameTypes() {
+    RegisterShellTypes();
+    RegisterCampaignTypes();
+    RegisterEconomyTypes();
+    RegisterMenuTypes();
+}
+
+} // namespace game

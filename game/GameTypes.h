@@ -1,0 +1,10 @@
+#pragma once
+namespace game {
+// Registers every game component type by name (idempotent). Each subsystem folder
+// has its own list; this calls them all.
+void RegisterGameTypes();
+void RegisterShellTypes();
+void RegisterCampaignTypes();
+void RegisterEconomyTypes();
+void RegisterMenuTypes();
+} // namespace game
