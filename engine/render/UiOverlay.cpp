@@ -13,7 +13,18 @@ namespace engine {
 
 namespace {
 constexpr float kFontSizes[] = {16.0f, 32.0f, 64.0f};  // the first one is the GUI's default font
-}
+// Latin with its accents, plus the punctuation, currency signs and arrows game
+// text tends to use (dashes, ellipsis, bullets, euro, arrows).
+const ImWchar kGlyphRanges[] = {
+    0x0020, 0x00FF,  // Basic Latin, Latin-1
+    0x0100, 0x017F,  // Latin Extended-A
+    0x2010, 0x2027,  // dashes, quotes, bullet, ellipsis
+    0x20AC, 0x20AC,  // euro
+    0x2122, 0x2122,  // trade mark
+    0x2190, 0x2195,  // arrows
+    0,
+};
+} // namespace
 
 void UiOverlay::LoadFonts(ImFontAtlas& atlas, const std::string& ttfPath, std::string& warning) {
     fonts_.clear();
@@ -27,7 +38,7 @@ void UiOverlay::LoadFonts(ImFontAtlas& atlas, const std::string& ttfPath, std::s
             ImFontConfig config;
             config.OversampleH = size < 24.0f ? 2 : 1;  // large glyphs do not need sub-pixel oversampling
             config.OversampleV = 1;
-            ImFont* font = atlas.AddFontFromFileTTF(ttfPath.c_str(), size, &config);
+            ImFont* font = atlas.AddFontFromFileTTF(ttfPath.c_str(), size, &config, kGlyphRanges);
             if (font == nullptr) {
                 fonts_.clear();
                 break;
@@ -41,8 +52,13 @@ void UiOverlay::LoadFonts(ImFontAtlas& atlas, const std::string& ttfPath, std::s
     }
     if (fonts_.empty()) {
         atlas.Clear();
-        ImFont* font = atlas.AddFontDefault();
-        fonts_.push_back({13.0f, font});
+        for (float size : kFontSizes) {
+            ImFontConfig config;
+            config.SizePixels = size;
+            config.OversampleH = config.OversampleV = 1;
+            config.PixelSnapH = true;
+            fonts_.push_back({size, atlas.AddFontDefault(&config)});
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -123,6 +124,7 @@ struct Case {
     engine::GlApi api;
     int quality;
     bool hidden;
+    const char* fontPath;  // nullptr: the default UI font
 };
 
 const glm::vec4 kMagenta(1, 0, 1, 1);
@@ -182,6 +184,7 @@ void BuildScene(engine::RenderFrame& frame) {
             engine::Renderer renderer;
             int warnings = 0;
             renderer.SetWarningHandler([&](const std::string&) { ++warnings; });
+            if (c.fontPath != nullptr) renderer.SetFontPath(c.fontPath);
             if (!renderer.Init(error)) throw std::runtime_error("init: " + error);
             if (!renderer.SetQuality(c.quality)) throw std::runtime_error("bad quality preset");
             if (!renderer.SetTextureLimit(1)) throw std::runtime_error("texture limit refused");
@@ -294,8 +297,10 @@ protected:
 
 TEST_F(ScreenshotTest, SceneAndOverlayAppearInTheScreenshot) {
     const Case cases[] = {
-        {"gles-high", engine::GlApi::Gles3, 2, true},
-        {"core-low", engine::GlApi::Core33, 0, false},
+        {"gles-high", engine::GlApi::Gles3, 2, true, nullptr},
+        {"core-low", engine::GlApi::Core33, 0, false, nullptr},
+        // Without the TTF the built-in font stands in (and says so).
+        {"auto-medium-no-font", engine::GlApi::Auto, 1, true, "/nonexistent/font.ttf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,9 +322,13 @@ TEST_F(ScreenshotTest, SceneAndOverlayAppearInTheScreenshot) {
             << "render child failed: " << (report.count("error") ? report.at("error") : "crashed");
 
         const bool lowQuality = c.quality == 0;
-        EXPECT_EQ(report.at("gles"), c.api == engine::GlApi::Gles3 ? "1" : "0") << report.at("gl");
-        EXPECT_EQ(report.at("sceneWidth"), lowQuality ? "192" : "320");
-        EXPECT_EQ(report.at("warnings"), "1");  // the missing sprite, once over two frames
+        if (c.api != engine::GlApi::Auto) {
+            EXPECT_EQ(report.at("gles"), c.api == engine::GlApi::Gles3 ? "1" : "0") << report.at("gl");
+        }
+        const int scaled = static_cast<int>(std::lround(kWidth * engine::Renderer::QualityPresetAt(c.quality)->resolutionScale));
+        EXPECT_EQ(report.at("sceneWidth"), std::to_string(scaled));
+        // The missing sprite, once over two frames, and the missing font.
+        EXPECT_EQ(report.at("warnings"), c.fontPath != nullptr ? "2" : "1");
 
         engine::ImageRgba shot;
         std::string error;
