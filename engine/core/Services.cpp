@@ -42,6 +42,7 @@ Services::Services(Engine& engine, const EngineConfig& cfg)
         trace.Event("pref", {{"key", key}, {"type", PrefStore::TypeName(type)}, {"value", text}});
     });
     engine.AddSystem(&audio);
+    engine.AddSystem(&graphics);
     if (content.HasContent()) {
         app.identifier = content.Setting("packageIdentifier", app.identifier);
     }

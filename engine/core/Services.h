@@ -11,6 +11,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/EngineConfig.h"
+#include "engine/graphics/GraphicsRegistry.h"
 #include "engine/gui/GuiRecorder.h"
 #include "engine/input/InputState.h"
 #include "engine/prefs/PrefStore.h"
@@ -37,6 +38,7 @@ public:
     ContentLibrary content;
     SceneManager scenes;
     AudioSystem audio;
+    GraphicsRegistry graphics;
 
     void BeginFrame(int64_t frame, double gameTime);
     void BeginGui();

@@ -1,0 +1,45 @@
+// Registration with the graphics registry and content descriptions of the simple
+// graphics components.
+#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/LineRenderer.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ParticleSystem.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+GraphicsRegistry& G() { return Engine::Current().services().graphics; }
+} // namespace
+
+void MeshRenderer::OnEnable() { G().renderers.Add(this); }
+void MeshRenderer::OnDisable() { G().renderers.Remove(this); }
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+    t.Field("primitive", &MeshRenderer::primitive).Field("color", &MeshRenderer::color).Field("castShadows", &MeshRenderer::castShadows);
+}
+
+void Light::OnEnable() { G().lights.Add(this); }
+void Light::OnDisable() { G().lights.Remove(this); }
+void Light::Reflect(TypeBuilder<Light>& t) {
+    t.Field("lightType", &Light::lightType).Field("intensity", &Light::intensity).Field("color", &Light::color).Field("range", &Light::range);
+}
+
+void LineRenderer::OnEnable() { G().lines.Add(this); }
+void LineRenderer::OnDisable() { G().lines.Remove(this); }
+void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
+    t.Field("positions", &LineRenderer::positions)
+        .Field("startWidth", &LineRenderer::startWidth)
+        .Field("endWidth", &LineRenderer::endWidth)
+        .Field("color", &LineRenderer::color);
+}
+
+void GraphicsRegistry::AfterUpdate() {
+    float dt = Time::deltaTime();
+    const auto& list = particles.items();
+    for (size_t i = 0; i < list.size(); ++i) list[i]->Simulate(dt);
+}
+
+} // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+// Draws a flat-coloured primitive at its object's transform. Shown while enabled.
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/registry/TypeBuilder.h"
+
+namespace engine {
+
+enum class PrimitiveType { Box = 0, Sphere = 1, Capsule = 2, Cylinder = 3, Plane = 4 };
+
+class MeshRenderer : public Component {
+public:
+    PrimitiveType primitive = PrimitiveType::Box;
+    Color color = Color::White();
+    bool castShadows = true;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    static void Reflect(TypeBuilder<MeshRenderer>& t);
+};
+
+} // namespace engine
