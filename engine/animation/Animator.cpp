@@ -29,7 +29,7 @@ void Animator::LateUpdate() {
     if (triggers_.empty()) return;
     int64_t frame = Engine::Current().time().frameCount;
     for (auto it = triggers_.begin(); it != triggers_.end();) {
-        if (it->second < frame) it = triggers_.erase(it);
+        if (frame > it->second + 1) it = triggers_.erase(it);
         else ++it;
     }
 }

@@ -2,7 +2,7 @@
 // Animation parameters (bool, trigger, float, integer) and the last state played.
 // There is no state graph: behaviour code sets parameters, and the values can be
 // read back (tests, the renderer's simple poses). A trigger stays set until reset
-// or until the end of the frame after it was set.
+// or until the end of the frame after the one in which it was set.
 #include <string>
 #include <string_view>
 #include <unordered_map>
