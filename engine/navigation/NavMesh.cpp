@@ -94,6 +94,25 @@ NavPolyRef NavMesh::FindNearestPoly(const glm::vec3& position, const glm::vec3& 
 
 NavPolyRef NavMesh::FindNearestPolyAnywhere(const glm::vec3& position, glm::vec3& nearest) const {
     if (!IsValid() || !IsFinite(position)) return 0;
+
+    // Growing boxes first: a polygon found no farther than the box half size is the
+    // nearest of all, since anything outside the box is farther than that.
+    const float diagonal = glm::length(boundsMax_ - boundsMin_) + 1.0f;
+    const float gap = glm::length(glm::max(glm::max(boundsMin_ - position, position - boundsMax_), glm::vec3(0.0f)));
+    if (gap < diagonal) {
+        const float start = std::max({queryExtents_.x, queryExtents_.y, queryExtents_.z, gap + 1.0f});
+        for (float half = start;; half *= 4.0f) {
+            glm::vec3 point;
+            const NavPolyRef ref = FindNearestPoly(position, glm::vec3(half), point);
+            if (ref != 0 && glm::distance(point, position) <= half) {
+                nearest = point;
+                return ref;
+            }
+            if (half > gap + diagonal) break;
+        }
+    }
+
+    // Far away (or the boxes came back empty): check every polygon.
     const dtNavMesh& mesh = *mesh_;
     dtPolyRef best = 0;
     float bestDistance = FLT_MAX;
@@ -257,7 +276,6 @@ bool NavMesh::Raycast(const glm::vec3& start, const glm::vec3& end, NavRaycastHi
 
     const bool blocked = t <= 1.0f;
     glm::vec3 point = blocked ? from + (end - from) * t : end;
-    point.y = blocked ? from.y + (end.y - from.y) * t : end.y;
     if (visitedCount > 0) {
         float height = 0.0f;
         if (dtStatusSucceed(query_->getPolyHeight(visited[visitedCount - 1], glm::value_ptr(point), &height)))

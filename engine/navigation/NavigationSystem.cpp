@@ -30,6 +30,7 @@ constexpr int kCollisionIterations = 4;
 constexpr float kCollisionResolveFactor = 0.7f;
 constexpr int kCorridorCapacity = NavMesh::kMaxPathPolys + 8;
 constexpr float kOptimizeRangeInRadii = 30.0f;
+constexpr int kSteerCorners = 4;             // corners string-pulled every step
 constexpr float kTurnMinSpeed = 0.05f;       // slower than this the heading is left alone
 
 bool IsFinite(const glm::vec3& v) {
@@ -77,9 +78,9 @@ dtObstacleAvoidanceParams AvoidanceParams() {
     p.weightToi = 2.5f;
     p.horizTime = 2.5f;
     p.gridSize = 33;
-    p.adaptiveDivs = 7;
+    p.adaptiveDivs = 5;
     p.adaptiveRings = 2;
-    p.adaptiveDepth = 3;
+    p.adaptiveDepth = 2;
     return p;
 }
 
@@ -101,7 +102,16 @@ struct NavigationSystem::AgentState {
     glm::vec3 destination{0.0f};
     float yaw = 0.0f; // radians about +y, 0 faces +z
     float remaining = 0.0f;
-    std::vector<glm::vec3> corners; // corners ahead of the position, the path end last
+    // The next few corners ahead of the position (the path end last when they reach it).
+    std::vector<glm::vec3> corners;
+    bool cornersReachEnd = true;
+    // The whole string-pulled path as last pulled, and the path length from each of
+    // its corners to the end: corners further ahead than the steering ones are read
+    // from here while the steering corners still line up with it.
+    std::vector<glm::vec3> farCorners;
+    std::vector<float> farLengths;
+    size_t farIndex = 0; // where corners.back() sits in farCorners
+    bool farValid = false;
     dtPathCorridor corridor;
     dtLocalBoundary boundary;
 
@@ -267,6 +277,7 @@ bool NavigationSystem::Place(AgentState& a, const glm::vec3& position) {
     a.onMesh = true;
     a.placedOffMesh = !near;
     a.corridor.reset(ref, glm::value_ptr(point));
+    a.farValid = false;
     return near;
 }
 
@@ -277,6 +288,7 @@ bool NavigationSystem::Replan(AgentState& a) {
         mesh_->FindPolyPath(a.corridor.getFirstPoly(), a.position, a.destination, polyScratch_, end);
     if (status == NavPathStatus::Invalid) return false;
     a.corridor.setCorridor(glm::value_ptr(end), polyScratch_.data(), static_cast<int>(polyScratch_.size()));
+    a.farValid = false;
     a.pursuing = true;
     a.pathStatus = status;
     RefreshCorners(a);
@@ -292,22 +304,65 @@ void NavigationSystem::ClearPath(AgentState& a) {
 
 void NavigationSystem::RefreshCorners(AgentState& a, float dt) {
     a.corners.clear();
+    a.cornersReachEnd = true;
     a.remaining = 0.0f;
-    if (!a.pursuing || !a.onMesh || !mesh_) return;
+    if (!a.pursuing || !a.onMesh || !mesh_) {
+        a.farValid = false;
+        return;
+    }
 
-    const int maxCorners = a.corridor.getPathCount() + 2;
-    cornerScratch_.resize(static_cast<size_t>(maxCorners) * 3);
-    cornerFlagScratch_.resize(static_cast<size_t>(maxCorners));
-    cornerPolyScratch_.resize(static_cast<size_t>(maxCorners));
-    const int count = a.corridor.findCorners(cornerScratch_.data(), cornerFlagScratch_.data(),
-                                             cornerPolyScratch_.data(), maxCorners, mesh_->detourQuery(),
-                                             mesh_->detourFilter());
+    dtNavMeshQuery* query = mesh_->detourQuery();
+    const dtQueryFilter* filter = mesh_->detourFilter();
+    auto pull = [&](int maxCorners) {
+        cornerScratch_.resize(static_cast<size_t>(maxCorners) * 3);
+        cornerFlagScratch_.resize(static_cast<size_t>(maxCorners));
+        cornerPolyScratch_.resize(static_cast<size_t>(maxCorners));
+        return a.corridor.findCorners(cornerScratch_.data(), cornerFlagScratch_.data(), cornerPolyScratch_.data(),
+                                      maxCorners, query, filter);
+    };
+    auto corner = [&](int i) { return glm::make_vec3(&cornerScratch_[static_cast<size_t>(i) * 3]); };
+
+    // Detour counts the start point against the limit before dropping it.
+    const int count = pull(kSteerCorners + 1);
     glm::vec3 previous = a.position;
     for (int i = 0; i < count; ++i) {
-        const glm::vec3 corner = glm::make_vec3(&cornerScratch_[static_cast<size_t>(i) * 3]);
-        a.remaining += glm::distance(previous, corner);
-        a.corners.push_back(corner);
-        previous = corner;
+        a.corners.push_back(corner(i));
+        a.remaining += glm::distance(previous, a.corners.back());
+        previous = a.corners.back();
+    }
+    a.cornersReachEnd = count == 0 || (cornerFlagScratch_[static_cast<size_t>(count - 1)] & DT_STRAIGHTPATH_END);
+    if (!a.cornersReachEnd) {
+        // Find the last steering corner in the cached full path, pulling it again
+        // when the corridor has changed under it.
+        const glm::vec3 last = a.corners.back();
+        auto matches = [&](size_t k) { return glm::all(glm::lessThanEqual(glm::abs(a.farCorners[k] - last), glm::vec3(1e-4f))); };
+        bool found = false;
+        if (a.farValid) {
+            for (size_t k = a.farIndex; k < a.farCorners.size() && !found; ++k) {
+                if (matches(k)) {
+                    a.farIndex = k;
+                    found = true;
+                }
+            }
+        }
+        if (!found) {
+            const int full = pull(a.corridor.getPathCount() + 2);
+            a.farCorners.clear();
+            for (int i = 0; i < full; ++i) a.farCorners.push_back(corner(i));
+            a.farLengths.assign(a.farCorners.size(), 0.0f);
+            for (size_t k = a.farCorners.size(); k-- > 1;)
+                a.farLengths[k - 1] = a.farLengths[k] + glm::distance(a.farCorners[k - 1], a.farCorners[k]);
+            a.farValid = true;
+            a.farIndex = static_cast<size_t>(count - 1);
+            found = a.farIndex < a.farCorners.size() && matches(a.farIndex);
+        }
+        if (found) {
+            a.remaining += a.farLengths[a.farIndex];
+        } else {
+            // Cannot happen with a consistent corridor; fall back to the straight line.
+            a.farValid = false;
+            a.remaining += glm::distance(last, glm::make_vec3(a.corridor.getTarget()));
+        }
     }
 
     // Arrival: within stopping distance the agent halts and holds; at the very end
@@ -494,6 +549,8 @@ std::vector<glm::vec3> NavigationSystem::GetPathCorners(NavAgentId id) const {
     out.reserve(a->corners.size() + 1);
     out.push_back(a->position);
     out.insert(out.end(), a->corners.begin(), a->corners.end());
+    if (!a->cornersReachEnd && a->farValid)
+        out.insert(out.end(), a->farCorners.begin() + static_cast<std::ptrdiff_t>(a->farIndex + 1), a->farCorners.end());
     return out;
 }
 
@@ -526,7 +583,10 @@ void NavigationSystem::Step(float dt) {
         const NavPolyRef first = a.corridor.getFirstPoly();
         a.corridor.optimizePathVisibility(glm::value_ptr(a.corners[1]), a.params.radius * kOptimizeRangeInRadii,
                                           query, filter);
-        if (a.corridor.getPathCount() != before || a.corridor.getFirstPoly() != first) RefreshCorners(a);
+        if (a.corridor.getPathCount() != before || a.corridor.getFirstPoly() != first) {
+            a.farValid = false;
+            RefreshCorners(a);
+        }
     }
 
     FindNeighbours(active);
@@ -570,8 +630,9 @@ void NavigationSystem::Step(float dt) {
 void NavigationSystem::FindNeighbours(const std::vector<int>& active) {
     float maxRadius = 0.0f;
     for (int i : active) maxRadius = std::max(maxRadius, agents_[static_cast<size_t>(i)]->params.radius);
-    const float cellSize = std::max(maxRadius * 3.0f, 0.5f);
-    // An agent's box is never larger than a cell, so it lands in at most four cells.
+    const float cellSize = std::max(maxRadius * kNeighbourRangeInRadii * 0.5f, 0.5f);
+    // Cells of half the neighbour range keep a query to at most 5 x 5 cells; an
+    // agent's box is never larger than a cell, so it lands in at most four.
     const int capacity = static_cast<int>(active.size()) * 4;
     if (!grid_ || capacity > gridCapacity_ || cellSize != gridCellSize_) {
         grid_.reset(dtAllocProximityGrid());

@@ -76,6 +76,40 @@ TEST(NavigationSystem, AgentWalksToDestinationAndArrives) {
     EXPECT_EQ(nav.GetDesiredVelocity(id), glm::vec3(0.0f));
 }
 
+TEST(NavigationSystem, RemainingDistanceCoversEveryCornerOfAWindingPath) {
+    // Four staggered walls make a slalom with many more corners than are steered by at once.
+    std::vector<NavTriangle> tris;
+    AddFloor(tris, -15, -5, 15, 5);
+    AddWall(tris, -9.2f, -5, -8.8f, 2);
+    AddWall(tris, -3.2f, -2, -2.8f, 5);
+    AddWall(tris, 2.8f, -5, 3.2f, 2);
+    AddWall(tris, 8.8f, -2, 9.2f, 5);
+    NavigationSystem nav;
+    BuildOrFail(nav, tris);
+    NavAgentParams params;
+    params.obstacleAvoidance = false;
+    const NavAgentId id = nav.AddAgent({-13, 0, 0}, params);
+    const glm::vec3 target{13, 0, 0};
+    ASSERT_TRUE(nav.SetDestination(id, target));
+    ASSERT_GE(nav.GetPathCorners(id).size(), 8u);
+
+    float previous = nav.GetRemainingDistance(id);
+    int steps = 0;
+    RunUntilSettled(nav, {id}, 60.0f, [&] {
+        if (!nav.HasPath(id) || ++steps % 5 != 0) return;
+        const float remaining = nav.GetRemainingDistance(id);
+        const std::vector<glm::vec3> corners = nav.GetPathCorners(id);
+        EXPECT_NEAR(glm::distance(corners.back(), target), 0.0f, 0.15f);
+        EXPECT_NEAR(remaining, navtest::PathLength(corners), 1e-3f);
+        std::vector<glm::vec3> fresh;
+        ASSERT_EQ(nav.CalculatePath(id, target, fresh), NavPathStatus::Complete);
+        EXPECT_NEAR(remaining, navtest::PathLength(fresh), 0.05f);
+        EXPECT_LE(remaining, previous + 1e-3f);
+        previous = remaining;
+    });
+    EXPECT_LT(Distance2D(nav.GetPosition(id), target), 0.02f);
+}
+
 TEST(NavigationSystem, SpeedAndAccelerationLimitsHoldAlongATurningPath) {
     std::vector<NavTriangle> tris = navtest::OpenFloor();
     AddWall(tris, -4, -0.2f, 4, 0.2f);
@@ -115,29 +149,35 @@ TEST(NavigationSystem, StopsWithinStoppingDistance) {
         bool autoBraking;
     };
     for (const Case c : {Case{0, true}, Case{1.5f, true}, Case{0, false}, Case{1.5f, false}}) {
-        SCOPED_TRACE(testing::Message() << "stopping " << c.stoppingDistance << " braking " << c.autoBraking);
-        NavigationSystem nav;
-        BuildOrFail(nav, navtest::OpenFloor());
-        NavAgentParams params;
-        params.stoppingDistance = c.stoppingDistance;
-        params.autoBraking = c.autoBraking;
-        const NavAgentId id = nav.AddAgent({-8, 0, 0}, params);
-        const glm::vec3 target{8, 0, 0};
-        ASSERT_TRUE(nav.SetDestination(id, target));
-        RunUntilSettled(nav, {id}, 20.0f);
+        // Destinations a fraction of a step apart, so that some final step would overrun.
+        for (const float offset : {0.0f, 0.02f, 0.04f}) {
+            SCOPED_TRACE(testing::Message() << "stopping " << c.stoppingDistance << " braking " << c.autoBraking
+                                            << " offset " << offset);
+            NavigationSystem nav;
+            BuildOrFail(nav, navtest::OpenFloor());
+            NavAgentParams params;
+            params.stoppingDistance = c.stoppingDistance;
+            params.autoBraking = c.autoBraking;
+            const NavAgentId id = nav.AddAgent({-8, 0, 0}, params);
+            const glm::vec3 target{8 + offset, 0, 0};
+            ASSERT_TRUE(nav.SetDestination(id, target));
+            // Never past the destination; braking agents not even past the stop point.
+            const float furthest = target.x - (c.autoBraking ? c.stoppingDistance : 0.0f) + 0.011f;
+            RunUntilSettled(nav, {id}, 20.0f, [&] { EXPECT_LE(nav.GetPosition(id).x, furthest); });
 
-        const float left = Distance2D(nav.GetPosition(id), target);
-        EXPECT_LE(left, c.stoppingDistance + 0.011f);
-        EXPECT_GE(left, c.stoppingDistance - params.speed * kDt - 0.011f);
-        EXPECT_EQ(nav.GetVelocity(id), glm::vec3(0.0f));
-        EXPECT_LE(nav.GetRemainingDistance(id), c.stoppingDistance + 0.011f);
-        // Holding within a stopping distance keeps the path; reaching the end clears it.
-        EXPECT_EQ(nav.HasPath(id), c.stoppingDistance > 0.0f);
+            const float left = Distance2D(nav.GetPosition(id), target);
+            EXPECT_LE(left, c.stoppingDistance + 0.011f);
+            EXPECT_GE(left, c.stoppingDistance - params.speed * kDt - 0.011f);
+            EXPECT_EQ(nav.GetVelocity(id), glm::vec3(0.0f));
+            EXPECT_LE(nav.GetRemainingDistance(id), c.stoppingDistance + 0.011f);
+            // Holding within a stopping distance keeps the path; reaching the end clears it.
+            EXPECT_EQ(nav.HasPath(id), c.stoppingDistance > 0.0f);
 
-        // It stays put once arrived.
-        const glm::vec3 settled = nav.GetPosition(id);
-        for (int i = 0; i < 30; ++i) nav.Update(kDt);
-        EXPECT_EQ(nav.GetPosition(id), settled);
+            // It stays put once arrived.
+            const glm::vec3 settled = nav.GetPosition(id);
+            for (int i = 0; i < 30; ++i) nav.Update(kDt);
+            EXPECT_EQ(nav.GetPosition(id), settled);
+        }
     }
 }
 
@@ -347,6 +387,45 @@ TEST(NavigationSystem, AgentsPassingHeadOnKeepApart) {
     EXPECT_EQ(first, second); // same inputs, same motion
 }
 
+TEST(NavigationSystem, OverlappingAgentsArePushedApart) {
+    struct Case {
+        const char* name;
+        bool firstStopped, firstAvoids, secondAvoids;
+        float firstShare; // expected share of the separation done by the first agent
+    };
+    const Case cases[] = {
+        {"both movable", false, true, true, 0.5f},
+        {"first stopped", true, true, true, 0.0f},
+        {"first ignores others", false, false, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavigationSystem nav;
+        BuildOrFail(nav, navtest::OpenFloor());
+        NavAgentParams first, second;
+        first.obstacleAvoidance = c.firstAvoids;
+        second.obstacleAvoidance = c.secondAvoids;
+        const NavAgentId a = nav.AddAgent({0, 0, 0}, first);
+        const NavAgentId b = nav.AddAgent({0.3f, 0, 0}, second);
+        nav.SetStopped(a, c.firstStopped);
+        const glm::vec3 a0 = nav.GetPosition(a), b0 = nav.GetPosition(b);
+        for (int i = 0; i < 60; ++i) nav.Update(kDt);
+        const glm::vec3 a1 = nav.GetPosition(a), b1 = nav.GetPosition(b);
+        EXPECT_GT(Distance2D(a1, b1), 2 * 0.5f * 0.95f);
+        const float moved = Distance2D(a0, a1) + Distance2D(b0, b1);
+        EXPECT_NEAR(Distance2D(a0, a1) / moved, c.firstShare, 0.05f);
+        EXPECT_LT(a1.x, b1.x); // pushed apart along the line between them, not swapped
+        EXPECT_EQ(nav.GetVelocity(a), glm::vec3(0.0f)); // a push is not walking
+    }
+
+    // Two agents on exactly the same spot still split up.
+    NavigationSystem nav;
+    BuildOrFail(nav, navtest::OpenFloor());
+    const NavAgentId a = nav.AddAgent({1, 0, 1}), b = nav.AddAgent({1, 0, 1});
+    for (int i = 0; i < 120; ++i) nav.Update(kDt);
+    EXPECT_GT(Distance2D(nav.GetPosition(a), nav.GetPosition(b)), 2 * 0.5f * 0.95f);
+}
+
 TEST(NavigationSystem, DisabledAgentsNeitherMoveNorBlock) {
     for (const bool enabled : {true, false}) {
         SCOPED_TRACE(enabled ? "enabled" : "disabled");
@@ -378,8 +457,10 @@ TEST(NavigationSystem, DisabledAgentsNeitherMoveNorBlock) {
     ASSERT_TRUE(nav.SetDestination(id, {0, 0, 8}));
     ASSERT_TRUE(nav.SetEnabled(id, false));
     EXPECT_FALSE(nav.SetDestination(id, {0, 0, -8}));
+    const glm::vec3 parked = nav.GetPosition(id);
     for (int i = 0; i < 30; ++i) nav.Update(kDt);
-    EXPECT_EQ(nav.GetPosition(id), glm::vec3(nav.GetPosition(id).x, nav.GetPosition(id).y, 0.0f));
+    EXPECT_EQ(nav.GetPosition(id), parked);
+    EXPECT_TRUE(nav.HasPath(id));
     ASSERT_TRUE(nav.SetEnabled(id, true));
     RunUntilSettled(nav, {id}, 20.0f);
     EXPECT_LT(Distance2D(nav.GetPosition(id), {0, 0, 8}), 0.02f);
