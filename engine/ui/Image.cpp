@@ -1,0 +1,17 @@
+#include "engine/ui/Image.h"
+
+namespace engine {
+
+void Image::Reflect(TypeBuilder<Image>& t) {
+    t.Field("sprite", &Image::sprite_)
+        .Field("color", &Image::color_)
+        .Field("fillAmount", &Image::fillAmount_)
+        .Field("type", &Image::type_)
+        .Field("fillMethod", &Image::fillMethod_)
+        .Field("fillOrigin", &Image::fillOrigin_)
+        .Field("preserveAspect", &Image::preserveAspect_)
+        .Field("raycastTarget", &Image::raycastTarget_)
+        .Method("SetFillAmount", &Image::SetFillAmount);
+}
+
+} // namespace engine

@@ -1,0 +1,23 @@
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+TextAnchor Text::alignment() const {
+    // Out-of-range values from content read as the default.
+    if (alignment_ < static_cast<int>(TextAnchor::UpperLeft) || alignment_ > static_cast<int>(TextAnchor::LowerRight))
+        return TextAnchor::UpperLeft;
+    return static_cast<TextAnchor>(alignment_);
+}
+
+void Text::Reflect(TypeBuilder<Text>& t) {
+    t.Field("text", &Text::text_)
+        .Field("fontSize", &Text::fontSize_)
+        .Field("color", &Text::color_)
+        .Field("alignment", &Text::alignment_)
+        .Field("fontStyle", &Text::fontStyle_)
+        .Field("horizontalOverflow", &Text::horizontalOverflow_)
+        .Field("raycastTarget", &Text::raycastTarget_)
+        .Method("SetText", &Text::SetText);
+}
+
+} // namespace engine
