@@ -604,7 +604,7 @@ void NavigationSystem::Step(float dt) {
 
         glm::vec3 move = a.velocity * dt;
         // Do not run past the end of the path within one step.
-        if (a.pursuing && a.corners.size() == 1)
+        if (a.pursuing && a.cornersReachEnd && a.corners.size() == 1)
             move = ClampLength(move, Distance2D(a.position, a.corners.front()));
         if (glm::dot(move, move) > 0.0f) {
             const glm::vec3 target = a.position + move;

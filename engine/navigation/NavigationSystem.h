@@ -90,7 +90,7 @@ public:
     // True while walking to a destination or holding within stoppingDistance of it.
     // Reaching the end of the path itself clears it.
     bool HasPath(NavAgentId id) const;
-    bool IsPathPending(NavAgentId id) const { return false; }
+    bool IsPathPending(NavAgentId) const { return false; }
     NavPathStatus GetPathStatus(NavAgentId id) const; // of the last planned path
     bool IsOnNavMesh(NavAgentId id) const;
     bool WasPlacedOffMesh(NavAgentId id) const;

@@ -203,6 +203,7 @@ TEST(NavMesh, UnreachableOrOffMeshDestinationGivesPartialPathToClosestPoint) {
     };
     const Case cases[] = {
         {"on the island", {11, 0, 2}, NavPathStatus::Partial, {edge, 0, 2}},
+        {"beyond the search box", {-1, 1, 12}, NavPathStatus::Partial, {-1, 0, edge}},
         {"far off the mesh", {0, 0, 100}, NavPathStatus::Partial, {0, 0, edge}},
         {"just past the edge", {5.3f, 0, -1}, NavPathStatus::Complete, {edge, 0, -1}},
     };
