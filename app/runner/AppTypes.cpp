@@ -4,11 +4,13 @@
 #include "engine/core/EngineTypes.h"
 #include "engine/registry/TypeRegistry.h"
 #include "game/GameTypes.h"
+#include "kits/KitTypes.h"
 
 namespace app {
 
 void RegisterAppTypes() {
     engine::RegisterEngineTypes();
+    kits::RegisterKitTypes();
     game::RegisterGameTypes();
     engine::TypeRegistry::Get().Register<DemoController>("DemoController");
 }

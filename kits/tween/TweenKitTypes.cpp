@@ -1,0 +1,11 @@
+#include "kits/KitTypes.h"
+
+#include "engine/registry/TypeRegistry.h"
+
+namespace kits {
+
+void RegisterTweenKitTypes() {
+    [[maybe_unused]] engine::TypeRegistry& r = engine::TypeRegistry::Get();
+}
+
+} // namespace kits
