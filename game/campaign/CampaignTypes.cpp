@@ -1,11 +1,13 @@
 #include "game/GameTypes.h"
 
 #include "engine/registry/TypeRegistry.h"
+#include "game/campaign/MissionManager.h"
 
 namespace game {
 
 void RegisterCampaignTypes() {
-    [[maybe_unused]] engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    r.Register<MissionManager>("MissionManager");
 }
 
 } // namespace game
