@@ -4,8 +4,6 @@
 // per-frame benchmarks also report how many allocations a steady frame makes.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -459,7 +457,11 @@ private:
     std::filesystem::path dir_;
 };
 
-BigContent* g_content = nullptr;
+// Made on first use, so a filtered run does not write it; removed at exit.
+const BigContent& Content() {
+    static BigContent content;
+    return content;
+}
 
 size_t CountObjects(const GameObject& o) {
     size_t n = 1;
@@ -469,11 +471,11 @@ size_t CountObjects(const GameObject& o) {
 
 // Time per Resources::Load + Instantiate of the 1,000-object template; destroying
 // it (Destroy + Frame) is timed apart and reported as a counter.
-void BM_LoadTemplate1000(benchmark::State& state) {
+void LoadTemplate1000(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     RegisterBenchTypes();
     EngineConfig config;
-    config.contentDir = g_content->dir();
+    config.contentDir = Content().dir();
     Engine engine(config);
     auto p0 = Clock::now();
     if (!Resources::Load("Big")) {
@@ -512,12 +514,21 @@ void BM_LoadTemplate1000(benchmark::State& state) {
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     AllocsPerIteration(state, "allocs_per_instantiate", instantiateAllocs);
 }
+
+void BM_LoadTemplate1000(benchmark::State& state) {
+    try {
+        LoadTemplate1000(state);
+    } catch (const std::exception& e) {  // the content folder or the template is broken
+        state.SkipWithError(e.what());
+    }
+}
 BENCHMARK(BM_LoadTemplate1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- reporting ----------------------------------------------------------------------
 
-// Shows results as usual and keeps each benchmark's mean time per iteration, so the
-// engine can be compared with the plain loop at the end.
+// Shows results as usual and keeps each benchmark's time per iteration (the median
+// of repetitions when there are any), so the engine can be compared with the plain
+// loop at the end.
 class RecordingReporter : public benchmark::BenchmarkReporter {
 public:
     // The display reporter belongs to the benchmark library.
@@ -526,28 +537,37 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         display_->ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations <= 0) continue;
-            Mean& m = seconds_[r.run_name.function_name];
-            m.sum += r.real_accumulated_time / static_cast<double>(r.iterations);
-            ++m.count;
+            if (r.error_occurred || r.iterations <= 0) continue;
+            const double perIteration = r.real_accumulated_time / static_cast<double>(r.iterations);
+            Times& t = times_[r.run_name.function_name];
+            if (r.run_type == Run::RT_Iteration) {
+                t.sum += perIteration;
+                ++t.count;
+            } else if (r.aggregate_name == "median" && r.aggregate_unit == benchmark::kTime) {
+                t.median = perIteration;
+            }
         }
     }
     void Finalize() override { display_->Finalize(); }
 
-    // Mean seconds per iteration, or a negative value when the benchmark did not run.
+    // Seconds per iteration, or a negative value when the benchmark did not run.
     double Seconds(const std::string& name) const {
-        auto it = seconds_.find(name);
-        return it == seconds_.end() ? -1.0 : it->second.sum / it->second.count;
+        auto it = times_.find(name);
+        if (it == times_.end()) return -1.0;
+        const Times& t = it->second;
+        if (t.median >= 0.0) return t.median;
+        return t.count ? t.sum / t.count : -1.0;
     }
     bool IsConsole() const { return dynamic_cast<benchmark::ConsoleReporter*>(display_) != nullptr; }
 
 private:
-    struct Mean {
+    struct Times {
         double sum = 0.0;
         int count = 0;
+        double median = -1.0;
     };
     benchmark::BenchmarkReporter* display_;
-    std::map<std::string, Mean> seconds_;
+    std::map<std::string, Times> times_;
 };
 
 void PrintRatios(const RecordingReporter& results) {
@@ -583,12 +603,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {
-        BigContent content;
-        g_content = &content;
         RecordingReporter reporter(benchmark::CreateDefaultDisplayReporter());
         benchmark::RunSpecifiedBenchmarks(&reporter);
         PrintRatios(reporter);
-        g_content = nullptr;
     } catch (const std::exception& e) {
         std::cerr << "bench_engine: " << e.what() << "\n";
         return 1;
