@@ -1,0 +1,169 @@
+#include "game/economy/WeaponsStoreController.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "engine/app/Debug.h"
+#include "engine/core/Scene.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/shell/PrefKeys.h"
+
+namespace game {
+
+namespace {
+
+int32_t Clamped(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+void Add(const char* key, int quantity) {
+    engine::PlayerPrefs::SetInt(key, Clamped(int64_t{engine::PlayerPrefs::GetInt(key)} + quantity));
+}
+
+// Grenades and armour: nothing left (or a negative count) stores 0.
+void Spend(const char* key, int quantity) {
+    const int32_t stored = engine::PlayerPrefs::GetInt(key);
+    engine::PlayerPrefs::SetInt(key, stored < 1 ? 0 : Clamped(int64_t{stored} - quantity));
+}
+
+} // namespace
+
+void WeaponsStoreController::Weapons::Reflect(engine::TypeBuilder<Weapons>& t) {
+    t.Name("WeaponsStoreController.Weapons")
+        .Field("WeaponName", &Weapons::WeaponName)
+        .Field("Price", &Weapons::Price)
+        .Field("damageBar", &Weapons::damageBar)
+        .Field("handlingBar", &Weapons::handlingBar)
+        .Field("powerBar", &Weapons::powerBar)
+        .Field("rangeBar", &Weapons::rangeBar)
+        .Field("damagePrcnt", &Weapons::damagePrcnt)
+        .Field("handlingPrcnt", &Weapons::handlingPrcnt)
+        .Field("powerPrcnt", &Weapons::powerPrcnt)
+        .Field("rangePrcnt", &Weapons::rangePrcnt);
+}
+
+void WeaponsStoreController::Reflect(engine::TypeBuilder<WeaponsStoreController>& t) {
+    t.Field("AllWeapons", &WeaponsStoreController::AllWeapons)
+        .Field("GrenadePrice", &WeaponsStoreController::GrenadePrice)
+        .Field("GrenadeCount", &WeaponsStoreController::GrenadeCount)
+        .Field("ArmorPrice", &WeaponsStoreController::ArmorPrice)
+        .Field("ArmorCount", &WeaponsStoreController::ArmorCount)
+        .Method("PurchaseWeapon", &WeaponsStoreController::PurchaseWeapon)
+        .Method("UnlockAllWeapons", &WeaponsStoreController::UnlockAllWeapons)
+        .Method("EquipWeapon", &WeaponsStoreController::EquipWeapon)
+        .Method("GiveGrenade", &WeaponsStoreController::GiveGrenade)
+        .Method("consumeGrenade", &WeaponsStoreController::consumeGrenade)
+        .Method("GiveArmor", &WeaponsStoreController::GiveArmor)
+        .Method("consumeArmor", &WeaponsStoreController::consumeArmor)
+        .Method("Testing", &WeaponsStoreController::Testing);
+}
+
+WeaponsStoreController* WeaponsStoreController::Instance() {
+    if (!_Instance.get())
+        _Instance = engine::Handle<WeaponsStoreController>(engine::FindObjectOfType<WeaponsStoreController>());
+    return _Instance.get().get();
+}
+
+void WeaponsStoreController::Awake() {
+    if (ObjCreated) {
+        // A copy from a reloaded scene goes at the end of the frame; it still
+        // registers catalogue entries that have no key yet.
+        engine::Destroy(&gameObject());
+    } else {
+        engine::DontDestroyOnLoad(&gameObject());
+        if (!_Instance.get()) _Instance = engine::Handle<WeaponsStoreController>(this);
+        ObjCreated = true;
+    }
+
+    // Runs at every start, so weapons added to the catalogue later begin not owned.
+    for (const Weapons& w : AllWeapons)
+        if (!engine::PlayerPrefs::HasKey(w.WeaponName))
+            engine::PlayerPrefs::SetString(w.WeaponName, PrefKeys::Values::NotOwned);
+
+    if (engine::PlayerPrefs::HasKey(PrefKeys::SetWeaponsRef)) return;
+    engine::PlayerPrefs::SetInt(PrefKeys::TotalGrenades, 2);
+    engine::PlayerPrefs::SetInt(PrefKeys::TotalAmor, 0);
+    engine::PlayerPrefs::SetString(PrefKeys::SetWeaponsRef, PrefKeys::Values::Set);
+    if (AllWeapons.size() <= kStarterWeaponIndex) {
+        engine::Debug::LogError("WeaponsStoreController: the weapon catalogue needs at least " +
+                                std::to_string(kStarterWeaponIndex + 1) +
+                                " entries (the starter weapon is the fifth); no starter weapon given");
+        return;
+    }
+    const std::string& starter = AllWeapons[kStarterWeaponIndex].WeaponName;
+    PurchaseWeapon(starter);
+    EquipWeapon(starter);
+}
+
+const WeaponsStoreController::Weapons* WeaponsStoreController::Find(const std::string& name) const {
+    const Weapons* found = nullptr;
+    for (const Weapons& w : AllWeapons)
+        if (w.WeaponName == name) found = &w;
+    return found;
+}
+
+std::string WeaponsStoreController::GetWeaponStatus(const std::string& WeaponName) const {
+    return engine::PlayerPrefs::GetString(WeaponName);
+}
+
+void WeaponsStoreController::PurchaseWeapon(const std::string& WeaponName) {
+    engine::PlayerPrefs::SetString(WeaponName, PrefKeys::Values::Purchase);
+}
+
+void WeaponsStoreController::UnlockAllWeapons() {
+    for (const Weapons& w : AllWeapons) PurchaseWeapon(w.WeaponName);
+}
+
+std::string WeaponsStoreController::GetEquipedWeapon() const { return engine::PlayerPrefs::GetString(PrefKeys::Equiped); }
+
+void WeaponsStoreController::EquipWeapon(const std::string& WeaponName) {
+    engine::PlayerPrefs::SetString(PrefKeys::Equiped, WeaponName);
+}
+
+int WeaponsStoreController::GetWeaponPrice(const std::string& WeaponName) const {
+    const Weapons* w = Find(WeaponName);
+    return w ? w->Price : 0;
+}
+
+float WeaponsStoreController::GetWeaponDamagePrcnt(const std::string& WeaponName) const {
+    const Weapons* w = Find(WeaponName);
+    return w ? w->damagePrcnt : 0.0f;
+}
+
+float WeaponsStoreController::GetWeaponAccuracy(const std::string& WeaponName) const {
+    const Weapons* w = Find(WeaponName);
+    return w ? w->handlingPrcnt : 0.0f;
+}
+
+float WeaponsStoreController::GetWeaponReload(const std::string& WeaponName) const {
+    const Weapons* w = Find(WeaponName);
+    return w ? w->powerPrcnt : 0.0f;
+}
+
+float WeaponsStoreController::GetWeaponFireRate(const std::string& WeaponName) const {
+    const Weapons* w = Find(WeaponName);
+    return w ? w->rangePrcnt : 0.0f;
+}
+
+int WeaponsStoreController::GetGrenadeCount() const { return engine::PlayerPrefs::GetInt(PrefKeys::TotalGrenades); }
+void WeaponsStoreController::GiveGrenade(int quantity) { Add(PrefKeys::TotalGrenades, quantity); }
+void WeaponsStoreController::consumeGrenade(int quantity) { Spend(PrefKeys::TotalGrenades, quantity); }
+int WeaponsStoreController::GetArmorCount() const { return engine::PlayerPrefs::GetInt(PrefKeys::TotalAmor); }
+void WeaponsStoreController::GiveArmor(int quantity) { Add(PrefKeys::TotalAmor, quantity); }
+void WeaponsStoreController::consumeArmor(int quantity) { Spend(PrefKeys::TotalAmor, quantity); }
+
+bool WeaponsStoreController::GrenadeThrown() {
+    if (engine::PlayerPrefs::GetString(PrefKeys::UnlockedAll) == PrefKeys::Values::True) return false;
+    consumeGrenade(1);
+    return true;
+}
+
+void WeaponsStoreController::Testing() {
+    if (engine::PlayerPrefs::GetString(PrefKeys::RemoveAds) == PrefKeys::Values::True) return;
+    engine::PlayerPrefs::SetString(PrefKeys::RemoveAds, PrefKeys::Values::True);
+    UnlockAllWeapons();
+}
+
+} // namespace game
