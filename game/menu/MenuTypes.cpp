@@ -1,11 +1,13 @@
 #include "game/GameTypes.h"
 
 #include "engine/registry/TypeRegistry.h"
+#include "game/menu/GenericPopUp.h"
 
 namespace game {
 
 void RegisterMenuTypes() {
-    [[maybe_unused]] engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    r.Register<GenericPopUp>("GenericPopUp");
 }
 
 } // namespace game
