@@ -203,15 +203,13 @@ bool UiSystem::Tap(std::string_view pathSuffix, std::string& error) {
 void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) {
     size_t n = 0;
     auto visit = [&](GameObject& object, const UiFrame& frame, const CanvasGroup::Effect& effect) {
-        bool haveRect = false;
-        Rect rect;
+        const Rect rect = frame.ScreenRect();
         for (const auto& owned : object.components()) {
             const Component* c = owned.get();
             if (!Usable(*c)) continue;
             if (auto* image = dynamic_cast<const Image*>(c)) {
                 Color color = image->color();
                 color.a *= effect.alpha;
-                if (!haveRect) rect = frame.ScreenRect(), haveRect = true;
                 if (color.a <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f || image->fillAmount() <= 0.0f) continue;
                 UiDrawItem& item = NextItem(out, n);
                 item.kind = UiDrawItem::Kind::Quad;
@@ -232,7 +230,6 @@ void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) {
                 color.a *= effect.alpha;
                 const float size = static_cast<float>(text->fontSize()) * frame.scaleFactor * std::fabs(frame.scale.y);
                 if (color.a <= 0.0f || text->text().empty() || size <= 0.0f) continue;
-                if (!haveRect) rect = frame.ScreenRect(), haveRect = true;
                 UiDrawItem& item = NextItem(out, n);
                 item.kind = UiDrawItem::Kind::Text;
                 item.rect = rect;

@@ -1,11 +1,14 @@
 #pragma once
 // Shared pieces of the UI tests: a component that logs the calls it receives, and
 // a fixture that builds canvases and rect elements in code and drives the pointer.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/content/ContentLoader.h"
+#include "engine/content/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -63,6 +66,15 @@ struct UiFixture : ::testing::Test {
 
     engine::Engine engine;
     engine::UiSystem ui{engine};
+    std::vector<std::unique_ptr<engine::Template>> files;
+
+    // Loads a scene document as the content loader would and attaches its roots;
+    // bad content throws a ContentError naming "ui_test.json".
+    void Load(const nlohmann::json& doc) {
+        files.push_back(std::make_unique<engine::Template>("ui_test", "ui_test.json", doc, true));
+        engine::ContentLoader loader(engine.services().content, *files.back());
+        for (engine::GameObject* root : loader.Build()) engine.Attach(*root, nullptr);
+    }
 
     void SetScreen(int w, int h) {
         engine.services().config.screenWidth = w;
