@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/ComponentPool.h"
 #include "engine/core/Object.h"
 #include "engine/registry/MethodArg.h"
 #include "engine/registry/TypeInfo.h"
@@ -20,6 +21,10 @@ class Component : public Object {
 public:
     Component() = default;
     ~Component() override = default;
+
+    // Components live in size-class pools (see ComponentPool).
+    static void* operator new(std::size_t size) { return ComponentPool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { ComponentPool::Free(p, size); }
 
     // Lifecycle.
     virtual void Awake() {}

@@ -392,6 +392,7 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 void Engine::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
     auto it = tags_.find(std::string(tag));
     if (it == tags_.end()) return;
+    out.reserve(out.size() + it->second.size());
     for (GameObject* o : it->second)
         if (o->activeInHierarchy_ && !o->IsDestroying()) out.push_back(o);
 }

@@ -8,6 +8,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/registry/TypeRegistry.h"
+#include "engine/ui/UiTypes.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ void RegisterEngineTypes() {
     r.Register<LineRenderer>("LineRenderer");
     r.Register<ParticleSystem>("ParticleSystem");
     r.Register<Animator>("Animator");
+    RegisterUiTypes();
 }
 
 } // namespace engine

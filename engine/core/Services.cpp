@@ -28,6 +28,7 @@ Services::Services(Engine& engine, const EngineConfig& cfg)
       random(cfg.seed),
       content(cfg.contentDir),
       scenes(*this),
+      ui(engine),
       engine_(engine) {
     if (!cfg.tracePath.empty() && !trace.Open(cfg.tracePath))
         throw std::runtime_error("cannot write the trace file " + cfg.tracePath);
@@ -41,6 +42,7 @@ Services::Services(Engine& engine, const EngineConfig& cfg)
     prefs.SetWriteListener([this](std::string_view key, PrefType type, const std::string& text) {
         trace.Event("pref", {{"key", key}, {"type", PrefStore::TypeName(type)}, {"value", text}});
     });
+    engine.AddSystem(&ui);  // routes the pointer before anything else runs
     engine.AddSystem(&audio);
     engine.AddSystem(&graphics);
     if (content.HasContent()) {

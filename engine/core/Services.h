@@ -16,6 +16,7 @@
 #include "engine/input/InputState.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/random/RandomGenerator.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -39,6 +40,7 @@ public:
     SceneManager scenes;
     AudioSystem audio;
     GraphicsRegistry graphics;
+    UiSystem ui;
 
     void BeginFrame(int64_t frame, double gameTime);
     void BeginGui();

@@ -7,8 +7,12 @@
 namespace engine {
 
 namespace {
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 struct NameTable {
-    std::unordered_map<std::string, NameId> ids;
+    std::unordered_map<std::string, NameId, NameHash, std::equal_to<>> ids;  // looked up without copying
     std::deque<std::string> names{std::string()};  // id 0 is the empty name
 };
 NameTable& Names() {
@@ -19,7 +23,7 @@ NameTable& Names() {
 
 NameId InternName(std::string_view name) {
     NameTable& t = Names();
-    auto it = t.ids.find(std::string(name));
+    auto it = t.ids.find(name);
     if (it != t.ids.end()) return it->second;
     NameId id = static_cast<NameId>(t.names.size());
     t.names.emplace_back(name);

@@ -1,6 +1,7 @@
 #pragma once
 // What field readers need while a content file is loaded: error reporting with the
 // JSON path, deferred reference resolution (phase two) and asset lookups.
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,10 @@ class ReadContext {
 public:
     virtual ~ReadContext() = default;
 
-    [[noreturn]] void Fail(const JsonPath& where, std::string_view what) const { FailAt(where.ToPointer(), what); }
+    [[noreturn]] void Fail(const JsonPath& where, std::string_view what) const {
+        FailAt(where.ToPointer(), what);
+        std::abort();  // FailAt always throws
+    }
     [[noreturn]] virtual void FailAt(const std::string& pointer, std::string_view what) const = 0;
     // Runs after every object of the file exists.
     virtual void Defer(std::function<void()> fixup) = 0;
