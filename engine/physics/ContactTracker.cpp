@@ -1,24 +1,18 @@
 #include "engine/physics/ContactTracker.h"
 
 #include <algorithm>
-#include <tuple>
 #include <utility>
 
 namespace engine {
 
 namespace {
 
-bool Less(ColliderId x, ColliderId y) {
-    return std::tie(x.index, x.generation) < std::tie(y.index, y.generation);
+uint64_t PairKey(const ContactTracker::Touch& t) {
+    return (static_cast<uint64_t>(t.a.index) << 33) | (static_cast<uint64_t>(t.b.index) << 1) | (t.trigger ? 1u : 0u);
 }
 
-// Total order on pairs: by a, then b, then collision before trigger.
-int Compare(const ContactTracker::Touch& x, const ContactTracker::Touch& y) {
-    auto kx = std::make_tuple(x.a.index, x.a.generation, x.b.index, x.b.generation, x.trigger);
-    auto ky = std::make_tuple(y.a.index, y.a.generation, y.b.index, y.b.generation, y.trigger);
-    if (kx < ky) return -1;
-    if (ky < kx) return 1;
-    return 0;
+bool SameGenerations(const ContactTracker::Touch& x, const ContactTracker::Touch& y) {
+    return x.a.generation == y.a.generation && x.b.generation == y.b.generation;
 }
 
 ContactEvent MakeEvent(ContactPhase phase, const ContactTracker::Touch& t) {
@@ -39,40 +33,55 @@ ContactEvent MakeEvent(ContactPhase phase, const ContactTracker::Touch& t) {
 
 void ContactTracker::Add(const Touch& touch) {
     Touch t = touch;
-    if (Less(t.b, t.a)) {
+    if (t.b.index < t.a.index) {
         std::swap(t.a, t.b);
         std::swap(t.userDataA, t.userDataB);
         t.normal = -t.normal;
         t.relativeVelocity = -t.relativeVelocity;
     }
+    t.key = PairKey(t);
     current_.push_back(t);
 }
 
 void ContactTracker::EndStep() {
-    std::sort(current_.begin(), current_.end(), [](const Touch& x, const Touch& y) {
-        int c = Compare(x, y);
-        if (c != 0) return c < 0;
-        return x.separation < y.separation; // deepest first within a pair
-    });
-    // Merge duplicates, keeping the first (deepest) entry of each pair.
-    current_.erase(std::unique(current_.begin(), current_.end(),
-                               [](const Touch& x, const Touch& y) { return Compare(x, y) == 0; }),
-                   current_.end());
+    // By pair, deepest contact first within a pair.
+    auto less = [](const Order& x, const Order& y) {
+        return x.key != y.key ? x.key < y.key : x.separation < y.separation;
+    };
+    order_.clear();
+    if (permutation_.size() == current_.size()) {
+        for (uint32_t i : permutation_) order_.push_back({current_[i].key, current_[i].separation, i});
+    } else {
+        for (uint32_t i = 0; i < current_.size(); ++i) order_.push_back({current_[i].key, current_[i].separation, i});
+    }
+    if (!std::is_sorted(order_.begin(), order_.end(), less)) {
+        std::sort(order_.begin(), order_.end(), less);
+    }
+    permutation_.clear();
+    for (const Order& o : order_) permutation_.push_back(o.index);
+    // Keep the first (deepest) entry of each pair.
+    sorted_.clear();
+    for (size_t k = 0; k < order_.size(); ++k) {
+        if (k > 0 && order_[k].key == order_[k - 1].key) continue;
+        sorted_.push_back(current_[order_[k].index]);
+    }
+    current_.clear();
+    std::swap(current_, sorted_);
 
     events_.clear();
     size_t i = 0, j = 0;
     while (i < previous_.size() || j < current_.size()) {
-        int c;
-        if (i == previous_.size()) c = 1;
-        else if (j == current_.size()) c = -1;
-        else c = Compare(previous_[i], current_[j]);
-        if (c < 0) {
+        if (j == current_.size() || (i < previous_.size() && previous_[i].key < current_[j].key)) {
             events_.push_back(MakeEvent(ContactPhase::Exit, previous_[i++]));
-        } else if (c > 0) {
+        } else if (i == previous_.size() || current_[j].key < previous_[i].key) {
             events_.push_back(MakeEvent(ContactPhase::Enter, current_[j++]));
-        } else {
+        } else if (SameGenerations(previous_[i], current_[j])) {
             events_.push_back(MakeEvent(ContactPhase::Stay, current_[j++]));
             ++i;
+        } else {
+            // A slot was reused since the last step: the old pair ended, a new one began.
+            events_.push_back(MakeEvent(ContactPhase::Exit, previous_[i++]));
+            events_.push_back(MakeEvent(ContactPhase::Enter, current_[j++]));
         }
     }
     std::swap(previous_, current_);
@@ -82,6 +91,9 @@ void ContactTracker::EndStep() {
 void ContactTracker::Reset() {
     previous_.clear();
     current_.clear();
+    sorted_.clear();
+    order_.clear();
+    permutation_.clear();
     events_.clear();
 }
 

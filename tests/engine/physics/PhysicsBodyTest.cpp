@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -152,6 +153,74 @@ TEST(PhysicsBody, DragSlowsInUnityForm) {
     world.SetVelocity(b, {10, 0, 0});
     world.Step(kDt);
     EXPECT_NEAR(world.GetVelocity(b).x, 10.0f / (1.0f + 2.0f * kDt), 1e-4f);
+}
+
+TEST(PhysicsBody, MaterialsCombineByAveraging) {
+    // Friction: a box sliding at 3 m/s for one second. With the colliders'
+    // average (not their product) a frictionless box on a rough floor still stops.
+    struct FrictionCase {
+        float box, floor;
+        bool stops;
+    };
+    for (const FrictionCase& c : {FrictionCase{0, 0, false}, FrictionCase{1, 1, true}, FrictionCase{0, 1, true}}) {
+        SCOPED_TRACE(c.box * 10 + c.floor);
+        PhysicsWorld world;
+        Built floor = AddFloor(world);
+        world.RemoveCollider(floor.collider);
+        ColliderDesc fd;
+        fd.size = {40, 1, 40};
+        fd.center = {0, -0.5f, 0};
+        fd.friction = c.floor;
+        world.AddCollider(floor.body, fd);
+        BodyDesc bd;
+        bd.position = {0, 0.5f, 0};
+        BodyId box = world.CreateBody(bd);
+        ColliderDesc cd;
+        cd.friction = c.box;
+        world.AddCollider(box, cd);
+        StepN(world, 5);
+        world.SetVelocity(box, {3, 0, 0});
+        StepN(world, 50);
+        const float v = world.GetVelocity(box).x;
+        if (c.stops) EXPECT_LT(v, 0.05f);
+        else EXPECT_GT(v, 2.9f);
+    }
+    // Bounciness: a ball dropped from 2 m; rebound height relative to the drop.
+    struct BounceCase {
+        float ball, floor;
+        float minRebound, maxRebound;
+    };
+    for (const BounceCase& c : {BounceCase{0, 0, 0.0f, 0.05f}, BounceCase{1, 1, 0.6f, 1.1f}, BounceCase{1, 0, 0.1f, 0.5f}}) {
+        SCOPED_TRACE(c.ball * 10 + c.floor);
+        PhysicsWorld world;
+        BodyDesc fb;
+        fb.type = BodyType::Static;
+        BodyId floorBody = world.CreateBody(fb);
+        ColliderDesc fd;
+        fd.size = {40, 1, 40};
+        fd.center = {0, -0.5f, 0};
+        fd.bounciness = c.floor;
+        world.AddCollider(floorBody, fd);
+        BodyDesc bd;
+        bd.position = {0, 2.5f, 0};
+        BodyId ball = world.CreateBody(bd);
+        ColliderDesc cd;
+        cd.shape = ColliderShape::Sphere;
+        cd.radius = 0.5f;
+        cd.bounciness = c.ball;
+        world.AddCollider(ball, cd);
+        bool bounced = false;
+        float peak = 0.0f;
+        for (int i = 0; i < 150; ++i) {
+            world.Step(kDt);
+            float vy = world.GetVelocity(ball).y;
+            if (!bounced && vy > 0.0f && world.GetPosition(ball).y < 1.0f) bounced = true;
+            if (bounced) peak = std::max(peak, world.GetPosition(ball).y - 0.5f);
+            if (bounced && vy < 0.0f) break;
+        }
+        EXPECT_GE(peak / 2.0f, c.minRebound);
+        EXPECT_LE(peak / 2.0f, c.maxRebound);
+    }
 }
 
 TEST(PhysicsBody, KinematicBodies) {
