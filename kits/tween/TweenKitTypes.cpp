@@ -1,11 +1,13 @@
 #include "kits/KitTypes.h"
 
 #include "engine/registry/TypeRegistry.h"
+#include "kits/tween/TweenRunner.h"
 
 namespace kits {
 
 void RegisterTweenKitTypes() {
-    [[maybe_unused]] engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    r.Register<TweenRunner>("TweenRunner");
 }
 
 } // namespace kits
