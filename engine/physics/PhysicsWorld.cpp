@@ -443,8 +443,9 @@ struct PhysicsWorld::Impl {
         int flags = btCollisionObject::CF_NO_CONTACT_RESPONSE;
         flags |= b.kind == Kind::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
         o.setCollisionFlags(flags);
-        // Static triggers may rest; triggers that move with their body never sleep.
-        o.forceActivationState(b.kind == Kind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+        // Triggers never sleep: a trigger moved next to a sleeping body must still
+        // notice the overlap ending (two sleeping objects are not re-tested).
+        o.forceActivationState(DISABLE_DEACTIVATION);
         o.setUserIndex(static_cast<int>(bodySlot));
         o.setUserIndex2(static_cast<int>(colliderSlot));
         o.setUserIndex3(kRoleTrigger);

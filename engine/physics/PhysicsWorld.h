@@ -14,6 +14,8 @@
 // compound-vs-compound pairs use small temporary arrays. Queries allocate only
 // when a result vector has to grow. Creating, changing or destroying bodies and
 // colliders allocates.
+//
+// Not thread-safe: queries share scratch objects, so one thread at a time.
 #include <memory>
 #include <optional>
 #include <vector>

@@ -138,6 +138,19 @@ TEST(PhysicsContacts, ExitIsReportedWhenAColliderGoesAway) {
     }
 }
 
+TEST(PhysicsContacts, MovingATriggerAwayFromASleepingBodyEndsTheOverlap) {
+    RestingBall r;
+    Built zone = AddBox(r.world, BodyType::Static, {0, 1, 0}, {3, 2, 3}, 0, true);
+    PhaseTally before = StepAndTally(r.world, 200, zone.collider, r.ball.collider);
+    ASSERT_TRUE(r.world.IsSleeping(r.ball.body));
+    EXPECT_EQ(before.enter, 1);
+    // Just clear of the ball, so the bounding boxes (with their margins) still meet.
+    r.world.SetPosition(zone.body, {2.03f, 1, 0});
+    PhaseTally after = StepAndTally(r.world, 3, zone.collider, r.ball.collider);
+    EXPECT_EQ(after.exit, 1);
+    EXPECT_EQ(after.stay, 0);
+}
+
 TEST(PhysicsContacts, WhichBodyTypesRaiseEvents) {
     struct Case {
         const char* name;
