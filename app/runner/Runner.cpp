@@ -4,15 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
+#include "app/desktop/DesktopFrontend.h"
 #include "app/runner/AppTypes.h"
+#include "app/runner/ScriptPlayer.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/core/Services.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/registry/ContentError.h"
-#include "engine/registry/TypeInfo.h"
 
 #ifndef FPS_DEFAULT_CONTENT_DIR
 #define FPS_DEFAULT_CONTENT_DIR "content"
@@ -38,11 +40,6 @@ int Runner::Run() {
         }
         scriptName_ = options_.scriptPath;
     }
-    if (!options_.headless) {
-        std::cerr << "fps: this build runs headless only; start it with --headless\n";
-        return 2;
-    }
-
     EngineConfig config;
     config.headless = options_.headless;
     config.contentDir = options_.contentDir.empty() ? DefaultContentDir() : options_.contentDir;
@@ -61,9 +58,22 @@ int Runner::Run() {
                       << config.contentDir << "/settings.json\n";
             return 2;
         }
+        ScriptPlayer player(script, scriptName_);
+        // The window, renderer and sound open before the first scene loads, so its
+        // Awake and Start already see the real screen size and can play sounds.
+        std::unique_ptr<DesktopFrontend> desktop;
+        if (!options_.headless) {
+            desktop = std::make_unique<DesktopFrontend>(engine, options_);
+            std::string error;
+            if (!desktop->Open(error)) {
+                std::cerr << "fps: " << error << "\n";
+                return 1;
+            }
+            player.SetUi(&desktop->ui());
+        }
         services.trace.Event("run", {{"scene", scene}, {"seed", options_.seed}, {"fps", options_.fps}});
         services.scenes.LoadNow(scene);
-        int code = RunHeadless(engine, script);
+        int code = desktop ? desktop->Run(player) : RunHeadless(engine, script, player);
         engine.Shutdown();
         return code;
     } catch (const ContentError& e) {
@@ -75,7 +85,7 @@ int Runner::Run() {
     }
 }
 
-int Runner::RunHeadless(Engine& engine, const Script& script) {
+int Runner::RunHeadless(Engine& engine, const Script& script, ScriptPlayer& player) {
     const double dt = 1.0 / options_.fps;
     int64_t limit;
     if (options_.frames) limit = *options_.frames;
@@ -83,19 +93,12 @@ int Runner::RunHeadless(Engine& engine, const Script& script) {
     else if (!script.actions().empty()) limit = static_cast<int64_t>(std::ceil((script.LastTime() + 1.0) * options_.fps));
     else limit = 10 * static_cast<int64_t>(options_.fps);
 
-    const auto& actions = script.actions();
-    size_t next = 0;
     bool quit = false;
     for (int64_t frame = 0; frame < limit && !quit; ++frame) {
-        double now = engine.time().realtimeSinceStartup;
-        while (next < actions.size() && actions[next].at <= now + 1e-9) {
-            std::string error;
-            if (!Execute(engine, actions[next], quit, error)) {
-                std::cerr << "fps: " << scriptName_ << ":" << actions[next].line << ": " << error << "\n";
-                return 2;
-            }
-            ++next;
-            if (quit) break;
+        std::string error;
+        if (!player.RunDue(engine, quit, error)) {
+            std::cerr << "fps: " << error << "\n";
+            return 2;
         }
         if (quit) break;
         engine.Frame(dt);
@@ -103,63 +106,6 @@ int Runner::RunHeadless(Engine& engine, const Script& script) {
     }
     std::fflush(stdout);
     return 0;
-}
-
-namespace {
-Component* FirstActive(Engine& engine, const TypeInfo& type) {
-    Component* found = nullptr;
-    engine.ForEachObject([&](GameObject& o) {
-        if (found || !o.activeInHierarchy() || o.IsDestroying()) return;
-        found = o.GetComponent(type);
-    });
-    return found;
-}
-} // namespace
-
-bool Runner::Execute(Engine& engine, const ScriptAction& a, bool& quit, std::string& error) {
-    Services& s = engine.services();
-    switch (a.kind) {
-    case ScriptAction::Kind::Call: {
-        Component* target = FirstActive(engine, *a.type);
-        if (!target) {
-            error = "no active " + a.type->name() + " in the loaded scenes";
-            return false;
-        }
-        s.trace.Event("call", {{"target", a.text}});
-        a.method->Invoke(*target, a.arg);
-        return true;
-    }
-    case ScriptAction::Kind::Print: {
-        Component* target = FirstActive(engine, *a.type);
-        if (!target) {
-            error = "no active " + a.type->name() + " in the loaded scenes";
-            return false;
-        }
-        std::string value = a.field->print(static_cast<Component*>(target));
-        std::printf("%s = %s\n", a.text.c_str(), value.c_str());
-        s.trace.Event("print", {{"field", a.text}, {"value", value}});
-        return true;
-    }
-    case ScriptAction::Kind::Tap: {
-        error = "no UI yet";
-        return false;
-        s.trace.Event("tap", {{"path", a.text}});
-        return true;
-    }
-    case ScriptAction::Kind::Axis: s.input.SetAxis(InternName(a.text), a.value); return true;
-    case ScriptAction::Kind::Press: s.input.SetButton(InternName(a.text), true); return true;
-    case ScriptAction::Kind::Release: s.input.SetButton(InternName(a.text), false); return true;
-    case ScriptAction::Kind::Key: s.input.SetKey(InternName(a.text), a.down); return true;
-    case ScriptAction::Kind::Pointer:
-        s.input.SetPointer({a.x, a.y});
-        s.input.SetPointerButton(0, a.down);
-        return true;
-    case ScriptAction::Kind::Quit:
-        quit = true;
-        s.trace.Event("quit");
-        return true;
-    }
-    return true;
 }
 
 } // namespace app

@@ -11,6 +11,8 @@ class Engine;
 
 namespace app {
 
+class ScriptPlayer;
+
 class Runner {
 public:
     explicit Runner(RunnerOptions options) : options_(std::move(options)) {}
@@ -20,9 +22,7 @@ public:
     static std::string DefaultContentDir();
 
 private:
-    int RunHeadless(engine::Engine& engine, const Script& script);
-    // Applies one script action; false with a message stops the run.
-    bool Execute(engine::Engine& engine, const ScriptAction& action, bool& quit, std::string& error);
+    int RunHeadless(engine::Engine& engine, const Script& script, ScriptPlayer& player);
 
     RunnerOptions options_;
     std::string scriptName_;

@@ -1,0 +1,84 @@
+#pragma once
+// Runs the game in a desktop window: SDL window and renderer, sound output,
+// device input through the rebindable input map, and screenshots.
+//
+// Per frame: poll the window, feed the events through the InputMapper, apply
+// the script actions that are due, step the engine (by the real time passed,
+// at most 0.1 s; by a fixed 1/fps when a screenshot is asked for, so screenshot
+// runs repeat exactly), point the listener along the camera, draw the scene,
+// UI and GUI, write the screenshot on its frame and present. The run ends when
+// the window closes, the game quits, --frames or --seconds are used up, or the
+// screenshot is written (when no other limit is given).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/desktop/FrameBuilder.h"
+#include "app/desktop/InputMapper.h"
+#include "app/runner/RunnerOptions.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/platform/DesktopWindow.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+class ScriptPlayer;
+
+class DesktopFrontend {
+public:
+    DesktopFrontend(engine::Engine& engine, const RunnerOptions& options);
+    // Shuts the engine down while the sound and the window still exist.
+    ~DesktopFrontend();
+    DesktopFrontend(const DesktopFrontend&) = delete;
+    DesktopFrontend& operator=(const DesktopFrontend&) = delete;
+
+    // Opens the window and the renderer, reads the input map and starts the sound
+    // (without an output device the game runs silent, with one warning). False
+    // with `error` set when there is no window or the input map is bad.
+    bool Open(std::string& error);
+    // Runs until the end of the run; returns the exit code (0 done, 1 failed
+    // screenshot, 2 script error). Shuts the engine down.
+    int Run(ScriptPlayer& script);
+
+    // The UI this window draws and clicks.
+    engine::UiSystem& ui() { return ui_; }
+    const InputMapper& inputMap() const { return mapper_; }
+
+    // Where the input map is read from in a content folder.
+    static std::string InputMapPath(const std::string& contentDir);
+
+private:
+    void Close();
+    void SyncScreen();
+    void SyncPointerLock();
+    void ApplyQuality();
+    void UpdateListener();
+    bool TakeScreenshot(glm::ivec2 size, std::string& error);
+
+    engine::Engine& engine_;
+    const RunnerOptions& options_;
+    engine::DesktopWindow window_;
+    engine::Renderer renderer_;
+    engine::AudioMixer mixer_;
+    engine::AudioDevice device_;
+    engine::UiSystem ui_;
+    InputMapper mapper_;
+    FrameBuilder builder_;
+    engine::RenderFrame frame_;
+    std::vector<engine::InputEvent> events_;
+    std::vector<uint8_t> pixels_;
+    bool open_ = false;
+    bool uiAdded_ = false;
+    bool warnedPointerLock_ = false;
+    int appliedQuality_ = -1;
+    int appliedTextureLimit_ = -1;
+};
+
+} // namespace app

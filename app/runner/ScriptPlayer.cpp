@@ -1,0 +1,88 @@
+#include "app/runner/ScriptPlayer.h"
+
+#include <cstdio>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
+#include "engine/registry/TypeInfo.h"
+#include "engine/ui/UiSystem.h"
+
+namespace app {
+
+using namespace engine;
+
+bool ScriptPlayer::RunDue(Engine& engine, bool& quit, std::string& error) {
+    const auto& actions = script_.actions();
+    const double now = engine.time().realtimeSinceStartup;
+    while (!quit && next_ < actions.size() && actions[next_].at <= now + 1e-9) {
+        const ScriptAction& action = actions[next_];
+        std::string message;
+        if (!Execute(engine, action, quit, message)) {
+            error = name_ + ":" + std::to_string(action.line) + ": " + message;
+            return false;
+        }
+        ++next_;
+    }
+    return true;
+}
+
+namespace {
+Component* FirstActive(Engine& engine, const TypeInfo& type) {
+    Component* found = nullptr;
+    engine.ForEachObject([&](GameObject& o) {
+        if (found || !o.activeInHierarchy() || o.IsDestroying()) return;
+        found = o.GetComponent(type);
+    });
+    return found;
+}
+} // namespace
+
+bool ScriptPlayer::Execute(Engine& engine, const ScriptAction& a, bool& quit, std::string& error) {
+    Services& s = engine.services();
+    switch (a.kind) {
+    case ScriptAction::Kind::Call: {
+        Component* target = FirstActive(engine, *a.type);
+        if (!target) {
+            error = "no active " + a.type->name() + " in the loaded scenes";
+            return false;
+        }
+        s.trace.Event("call", {{"target", a.text}});
+        a.method->Invoke(*target, a.arg);
+        return true;
+    }
+    case ScriptAction::Kind::Print: {
+        Component* target = FirstActive(engine, *a.type);
+        if (!target) {
+            error = "no active " + a.type->name() + " in the loaded scenes";
+            return false;
+        }
+        std::string value = a.field->print(static_cast<Component*>(target));
+        std::printf("%s = %s\n", a.text.c_str(), value.c_str());
+        s.trace.Event("print", {{"field", a.text}, {"value", value}});
+        return true;
+    }
+    case ScriptAction::Kind::Tap: {
+        if (!ui_) {
+            error = "no UI yet";
+            return false;
+        }
+        s.trace.Event("tap", {{"path", a.text}});
+        return ui_->Tap(a.text, error);
+    }
+    case ScriptAction::Kind::Axis: s.input.SetAxis(InternName(a.text), a.value); return true;
+    case ScriptAction::Kind::Press: s.input.SetButton(InternName(a.text), true); return true;
+    case ScriptAction::Kind::Release: s.input.SetButton(InternName(a.text), false); return true;
+    case ScriptAction::Kind::Key: s.input.SetKey(InternName(a.text), a.down); return true;
+    case ScriptAction::Kind::Pointer:
+        s.input.SetPointer({a.x, a.y});
+        s.input.SetPointerButton(0, a.down);
+        return true;
+    case ScriptAction::Kind::Quit:
+        quit = true;
+        s.trace.Event("quit");
+        return true;
+    }
+    return true;
+}
+
+} // namespace app
