@@ -1,11 +1,13 @@
 #include "kits/KitTypes.h"
 
 #include "engine/registry/TypeRegistry.h"
+#include "kits/paths/SplineMove.h"
 
 namespace kits {
 
 void RegisterPathKitTypes() {
-    [[maybe_unused]] engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    r.Register<SplineMove>("SplineMove");
 }
 
 } // namespace kits
