@@ -2,6 +2,8 @@
 // one 0.02 s step of 1,000 boxes piled on a floor, all awake and in contact.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -9,7 +11,30 @@
 
 using namespace engine;
 
+// Heap allocations, counted by interposing malloc (which operator new and
+// Bullet's allocator both end in). Only where glibc lets us and no sanitizer
+// owns malloc; elsewhere the count stays at zero and is not reported.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define FPS_BENCH_COUNT_ALLOCATIONS 1
 namespace {
+std::atomic<long> g_mallocs{0};
+}
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* malloc(size_t size) {
+    g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+#endif
+
+namespace {
+
+long Mallocs() {
+#ifdef FPS_BENCH_COUNT_ALLOCATIONS
+    return g_mallocs.load(std::memory_order_relaxed);
+#else
+    return 0;
+#endif
+}
 
 constexpr float kDt = 0.02f;
 
@@ -53,17 +78,24 @@ Pile MakePile(int count) {
 void BM_PhysicsStepPile(benchmark::State& state) {
     Pile pile = MakePile(static_cast<int>(state.range(0)));
     size_t events = 0;
+    long allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Keep the pile awake: a sleeping pile costs next to nothing.
         for (BodyId b : pile.bodies) pile.world->WakeUp(b);
         state.ResumeTiming();
+        const long before = Mallocs();
         pile.world->Step(kDt);
+        allocations += Mallocs() - before;
         events = pile.world->Events().size();
         benchmark::DoNotOptimize(events);
     }
     state.counters["bodies"] = static_cast<double>(pile.bodies.size());
     state.counters["events"] = static_cast<double>(events);
+#ifdef FPS_BENCH_COUNT_ALLOCATIONS
+    state.counters["allocs/step"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+#endif
 }
 BENCHMARK(BM_PhysicsStepPile)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -525,7 +525,7 @@ struct PhysicsWorld::Impl {
         rb.setWorldTransform(worldFrame);
         rb.setInterpolationWorldTransform(worldFrame);
         rb.updateInertiaTensor();
-        rb.setDamping(0.0f, 0.0f);  // drag is applied per step in Unity's form
+        rb.setDamping(0.0f, 0.0f);  // drag is applied in Step as v /= 1 + drag * dt
         rb.setUserIndex(static_cast<int>(slot));
         rb.setUserIndex2(soloSlot);
         rb.setUserIndex3(kRoleBody);

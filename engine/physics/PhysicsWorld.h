@@ -1,6 +1,6 @@
 #pragma once
-// Rigid body physics on Bullet, with the behaviour game code expects from a
-// Unity-style engine: bodies (static, dynamic, kinematic) carrying box, sphere
+// Rigid body physics on Bullet, with the behaviour the game code is written
+// against: bodies (static, dynamic, kinematic) carrying box, sphere
 // and capsule colliders, triggers, a layer collision matrix, Enter/Stay/Exit
 // contact events, ray / sphere queries and a capsule character controller.
 //

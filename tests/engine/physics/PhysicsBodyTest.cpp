@@ -112,6 +112,15 @@ TEST(PhysicsBody, ForcesWakeSleepingBodies) {
     glm::vec3 v = world.GetVelocity(box.body);
     EXPECT_GT(v.z, 0.0f);
     EXPECT_GT(v.y, 0.0f);
+
+    // Moving a sleeping body wakes it too: lifted into the air, it falls.
+    StepN(world, 400);
+    ASSERT_TRUE(world.IsSleeping(box.body));
+    const glm::vec3 rest = world.GetPosition(box.body);
+    world.SetPosition(box.body, rest + glm::vec3(0, 2, 0));
+    EXPECT_FALSE(world.IsSleeping(box.body));
+    StepN(world, 5);
+    EXPECT_LT(world.GetPosition(box.body).y, rest.y + 1.95f);
 }
 
 TEST(PhysicsBody, FrozenAxesHold) {
@@ -143,7 +152,7 @@ TEST(PhysicsBody, FrozenAxesHold) {
     EXPECT_LT(world.GetPosition(b).y, 1.9f);
 }
 
-TEST(PhysicsBody, DragSlowsInUnityForm) {
+TEST(PhysicsBody, DragDividesVelocityByOnePlusDragTimesDt) {
     PhysicsWorld world;
     BodyDesc bd;
     bd.useGravity = false;
