@@ -207,6 +207,15 @@ TEST_F(CharacterTest, BlockedByDynamicBodiesWithoutPushingThem) {
     EXPECT_NEAR(world.GetPosition(ball.body).y, head + 0.3f, 0.05f);
 }
 
+TEST_F(CharacterTest, IsPushedOutOfGeometryItStartsIn) {
+    AddBox(world, BodyType::Static, {1.1f, 1, 0}, {1, 2, 4});  // face at x = 0.6
+    world.SetPosition(character, {0.5f, kHeight * 0.5f + kSkin, 0});
+    world.Move(character, {0, -0.01f, 0});
+    EXPECT_LE(world.GetPosition(character).x, 0.6f - kRadius + 1e-3f);
+    EXPECT_GT(world.GetPosition(character).x, 0.6f - kRadius - 0.05f);  // pushed out sideways, not flung
+    EXPECT_TRUE(world.IsGrounded(character));
+}
+
 TEST_F(CharacterTest, HeadHitsTheCeiling) {
     AddBox(world, BodyType::Static, {0, 3.0f, 0}, {4, 1, 4});  // underside at y = 2.5
     CollisionFlags f = world.Move(character, {0, 1.0f, 0});
