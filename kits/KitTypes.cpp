@@ -3,6 +3,7 @@
 namespace kits {
 
 void RegisterKitTypes() {
+    RegisterCombatKitTypes();
     RegisterFpsKitTypes();
     RegisterSoldierKitTypes();
     RegisterTouchKitTypes();

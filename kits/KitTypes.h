@@ -2,6 +2,7 @@
 namespace kits {
 // Registers every kit component type by name (idempotent); one list per kit folder.
 void RegisterKitTypes();
+void RegisterCombatKitTypes();
 void RegisterFpsKitTypes();
 void RegisterSoldierKitTypes();
 void RegisterTouchKitTypes();
