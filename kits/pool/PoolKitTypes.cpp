@@ -1,11 +1,13 @@
 #include "kits/KitTypes.h"
 
 #include "engine/registry/TypeRegistry.h"
+#include "kits/pool/PoolManager.h"
 
 namespace kits {
 
 void RegisterPoolKitTypes() {
-    [[maybe_unused]] engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    r.Register<PoolManager>("PoolManager");
 }
 
 } // namespace kits

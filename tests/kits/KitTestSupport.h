@@ -1,9 +1,11 @@
 #pragma once
 // Shared pieces of the kit tests: an engine that writes its trace to a scratch
-// folder (so log lines can be read back), loading a content document in code,
-// and a component that records the calls content binds to it.
+// folder (so log lines can be read back), with an optional scratch content folder;
+// loading a content document in code; and a component that records the calls
+// content binds to it.
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +51,9 @@ struct KitEngine {
     std::unique_ptr<engine::Engine> engine;
     std::vector<std::unique_ptr<engine::Template>> files;
 
-    KitEngine() {
+    // `content` maps paths under a scratch content folder ("resources/Soldier.json")
+    // to their text; with none the engine has no content folder.
+    explicit KitEngine(const std::map<std::string, std::string>& content = {}) {
         RegisterTypes();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = std::filesystem::temp_directory_path() /
@@ -57,6 +61,12 @@ struct KitEngine {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         engine::EngineConfig cfg;
+        for (const auto& [path, text] : content) {
+            const std::filesystem::path file = dir / "content" / path;
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file) << text;
+            cfg.contentDir = (dir / "content").string();
+        }
         cfg.tracePath = (dir / "trace.jsonl").string();
         engine = std::make_unique<engine::Engine>(cfg);
     }
