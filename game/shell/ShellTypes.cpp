@@ -1,11 +1,19 @@
 #include "game/GameTypes.h"
 
 #include "engine/registry/TypeRegistry.h"
+#include "game/shell/GraphicsSettings.h"
+#include "game/shell/MainMenuPlaceholder.h"
+#include "game/shell/SoundController.h"
+#include "game/shell/StarterScriptConsent.h"
 
 namespace game {
 
 void RegisterShellTypes() {
-    [[maybe_unused]] engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    r.Register<StarterScriptConsent>("StarterScriptConsent");
+    r.Register<SoundController>("SoundController");
+    r.Register<GraphicsSettings>("GraphicsSettings");
+    r.Register<MainMenuPlaceholder>("MainMenuPlaceholder");
 }
 
 } // namespace game
