@@ -271,12 +271,11 @@ TEST_F(SoundControllerTest, DuplicateDoesNotRestartTheMusic) {
     SoundController* sc = MakeController("First");
     world->Frames(1);
     sc->PlayInGameMusic();
-    SoundController* copy = MakeController("Copy");
+    MakeController("Copy");
     world->Frames(2);
     EXPECT_EQ(Sounds("menu_music", false).size(), 1u);
     EXPECT_EQ(sc->musicSource()->clip, mission);
     EXPECT_EQ(GameObject::Find("Copy"), nullptr);
-    (void)copy;
 }
 
 TEST(SoundControllerEngineTest, EveryEngineStartsWithoutAController) {
