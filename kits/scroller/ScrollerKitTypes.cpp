@@ -1,11 +1,13 @@
 #include "kits/KitTypes.h"
 
 #include "engine/registry/TypeRegistry.h"
+#include "kits/scroller/PageScroller.h"
 
 namespace kits {
 
 void RegisterScrollerKitTypes() {
-    [[maybe_unused]] engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    r.Register<PageScroller>("PageScroller");
 }
 
 } // namespace kits

@@ -31,8 +31,12 @@ public:
     void Ping() { calls.push_back("Ping"); }
     void Take(int v) { calls.push_back("Take " + std::to_string(v)); }
     void Hold(bool v) { calls.push_back(v ? "Hold true" : "Hold false"); }
+    void Amount(float v) { calls.push_back("Amount " + std::to_string(static_cast<int>(v))); }
     static void Reflect(engine::TypeBuilder<Receiver>& t) {
-        t.Method("Ping", &Receiver::Ping).Method("Take", &Receiver::Take).Method("Hold", &Receiver::Hold);
+        t.Method("Ping", &Receiver::Ping)
+            .Method("Take", &Receiver::Take)
+            .Method("Hold", &Receiver::Hold)
+            .Method("Amount", &Receiver::Amount);
     }
 };
 
