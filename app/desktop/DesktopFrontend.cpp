@@ -18,7 +18,7 @@ namespace app {
 using namespace engine;
 
 DesktopFrontend::DesktopFrontend(Engine& engine, const RunnerOptions& options)
-    : engine_(engine), options_(options), ui_(engine) {}
+    : engine_(engine), options_(options) {}
 
 DesktopFrontend::~DesktopFrontend() { Close(); }
 
@@ -67,10 +67,6 @@ bool DesktopFrontend::Open(std::string& error) {
         std::cerr << "fps: no sound: " << soundError << "\n";
     }
 
-    // TODO(integration): when Services owns the UI system, use that one here
-    // instead of a second instance routing the same clicks.
-    engine_.AddSystem(&ui_);
-    uiAdded_ = true;
     open_ = true;
     SyncScreen();
     return true;
@@ -80,8 +76,6 @@ void DesktopFrontend::Close() {
     engine_.Shutdown();
     if (engine_.services().audio.mixer() == &mixer_) engine_.services().audio.SetMixer(nullptr);
     device_.Close();
-    if (uiAdded_) engine_.RemoveSystem(&ui_);
-    uiAdded_ = false;
     if (renderer_.initialized()) renderer_.Shutdown();
     window_.SetEventHook(nullptr);
     window_.Close();
@@ -191,7 +185,7 @@ int DesktopFrontend::Run(ScriptPlayer& script) {
         UpdateListener();
         const glm::ivec2 size = window_.DrawableSize();
         if (size.x > 0 && size.y > 0) {
-            builder_.Build(services.graphics, ui_, services.gui, size, frame_);
+            builder_.Build(services.graphics, services.ui, services.gui, size, frame_);
             renderer_.Draw(frame_, size.x, size.y);
             if (fixedStep && engine_.time().frameCount == *options_.screenshotFrame) {
                 if (!TakeScreenshot(size, error)) {

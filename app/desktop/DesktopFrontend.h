@@ -21,7 +21,6 @@
 #include "engine/platform/DesktopWindow.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/UiSystem.h"
 
 namespace engine {
 class Engine;
@@ -47,8 +46,6 @@ public:
     // screenshot, 2 script error). Shuts the engine down.
     int Run(ScriptPlayer& script);
 
-    // The UI this window draws and clicks.
-    engine::UiSystem& ui() { return ui_; }
     const InputMapper& inputMap() const { return mapper_; }
 
     // Where the input map is read from in a content folder.
@@ -68,14 +65,12 @@ private:
     engine::Renderer renderer_;
     engine::AudioMixer mixer_;
     engine::AudioDevice device_;
-    engine::UiSystem ui_;
     InputMapper mapper_;
     FrameBuilder builder_;
     engine::RenderFrame frame_;
     std::vector<engine::InputEvent> events_;
     std::vector<uint8_t> pixels_;
     bool open_ = false;
-    bool uiAdded_ = false;
     bool warnedPointerLock_ = false;
     int appliedQuality_ = -1;
     int appliedTextureLimit_ = -1;

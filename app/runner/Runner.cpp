@@ -69,7 +69,6 @@ int Runner::Run() {
                 std::cerr << "fps: " << error << "\n";
                 return 1;
             }
-            player.SetUi(&desktop->ui());
         }
         services.trace.Event("run", {{"scene", scene}, {"seed", options_.seed}, {"fps", options_.fps}});
         services.scenes.LoadNow(scene);

@@ -5,7 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Services.h"
 #include "engine/registry/TypeInfo.h"
-#include "engine/ui/UiSystem.h"
 
 namespace app {
 
@@ -61,14 +60,9 @@ bool ScriptPlayer::Execute(Engine& engine, const ScriptAction& a, bool& quit, st
         s.trace.Event("print", {{"field", a.text}, {"value", value}});
         return true;
     }
-    case ScriptAction::Kind::Tap: {
-        if (!ui_) {
-            error = "no UI yet";
-            return false;
-        }
+    case ScriptAction::Kind::Tap:
         s.trace.Event("tap", {{"path", a.text}});
-        return ui_->Tap(a.text, error);
-    }
+        return s.ui.Tap(a.text, error);
     case ScriptAction::Kind::Axis: s.input.SetAxis(InternName(a.text), a.value); return true;
     case ScriptAction::Kind::Press: s.input.SetButton(InternName(a.text), true); return true;
     case ScriptAction::Kind::Release: s.input.SetButton(InternName(a.text), false); return true;

@@ -9,8 +9,7 @@
 
 namespace engine {
 class Engine;
-class UiSystem;
-} // namespace engine
+}
 
 namespace app {
 
@@ -18,9 +17,6 @@ class ScriptPlayer {
 public:
     // `name` prefixes errors ("NAME:LINE: message"). The script must outlive the player.
     ScriptPlayer(const Script& script, std::string name) : script_(script), name_(std::move(name)) {}
-
-    // Taps go to this UI; without one a tap fails the run.
-    void SetUi(engine::UiSystem* ui) { ui_ = ui; }
 
     // Applies the actions due before the next frame. False with `error` set when
     // one fails; `quit` is set by a quit action (later actions wait).
@@ -33,7 +29,6 @@ private:
 
     const Script& script_;
     std::string name_;
-    engine::UiSystem* ui_ = nullptr;
     size_t next_ = 0;
 };
 

@@ -211,8 +211,18 @@ TEST_F(DesktopRunTest, BadInputMapStopsTheRunBeforeAnyWindow) {
     EXPECT_NE(r.err.find(map + ": /buttons/Jump/keys/0: unknown key name \"spacebar\""), std::string::npos) << r.err;
 }
 
-TEST_F(DesktopRunTest, HeadlessSandboxRuns) {
-    const auto r = Fps({"--headless", "--scene", "Sandbox", "--seconds", "10"});
+TEST_F(DesktopRunTest, HeadlessSandboxRunsAndTakesTaps) {
+    auto r = Fps({"--headless", "--scene", "Sandbox", "--seconds", "10"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
+
+    const std::string tap = Write("tap.txt", "0.1 tap Canvas/Button\n0.2 print Text.text\n");
+    r = Fps({"--headless", "--scene", "Sandbox", "--script", tap});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Text.text = Sandbox: clicked\n");
+
+    const std::string miss = Write("miss.txt", "0.1 tap Canvas/Nothing\n");
+    r = Fps({"--headless", "--scene", "Sandbox", "--script", miss});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(miss + ":1: no active button matches \"Canvas/Nothing\""), std::string::npos) << r.err;
 }

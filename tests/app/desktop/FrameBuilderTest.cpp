@@ -18,8 +18,6 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/gui/GUI.h"
 #include "engine/registry/TypeRegistry.h"
-#include "engine/ui/UiSystem.h"
-#include "engine/ui/UiTypes.h"
 
 using namespace engine;
 using app::FrameBuilder;
@@ -40,14 +38,12 @@ public:
 
 struct FrameBuilderTest : ::testing::Test {
     Engine engine;  // 1280x720
-    UiSystem ui{engine};
     FrameBuilder builder;
     RenderFrame frame;
     std::unique_ptr<Template> file;
 
     FrameBuilderTest() {
         RegisterEngineTypes();
-        RegisterUiTypes();
         TypeRegistry::Get().Register<GuiProbe>("FrameBuilderGuiProbe");
     }
 
@@ -56,7 +52,7 @@ struct FrameBuilderTest : ::testing::Test {
         ContentLoader loader(engine.services().content, *file);
         for (GameObject* root : loader.Build()) engine.Attach(*root, nullptr);
     }
-    void Build() { builder.Build(engine.services().graphics, ui, engine.services().gui, {1280, 720}, frame); }
+    void Build() { builder.Build(engine.services().graphics, engine.services().ui, engine.services().gui, {1280, 720}, frame); }
 };
 
 const nlohmann::json kScene = nlohmann::json::parse(R"({"objects": [
