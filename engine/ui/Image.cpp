@@ -6,7 +6,7 @@ void Image::Reflect(TypeBuilder<Image>& t) {
     t.Field("sprite", &Image::sprite_)
         .Field("color", &Image::color_)
         .Field("fillAmount", &Image::fillAmount_)
-        .Field("type", &Image::type_)
+        .Field("imageType", &Image::type_)  // "type" names the component in content
         .Field("fillMethod", &Image::fillMethod_)
         .Field("fillOrigin", &Image::fillOrigin_)
         .Field("preserveAspect", &Image::preserveAspect_)

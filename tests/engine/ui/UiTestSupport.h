@@ -58,14 +58,10 @@ inline void RegisterTypes() {
 }
 
 struct UiFixture : ::testing::Test {
-    UiFixture() {
-        RegisterTypes();
-        engine.AddSystem(&ui);
-    }
-    ~UiFixture() override { engine.RemoveSystem(&ui); }
+    UiFixture() { RegisterTypes(); }
 
     engine::Engine engine;
-    engine::UiSystem ui{engine};
+    engine::UiSystem& ui = engine.services().ui;  // the engine's own pointer routing
     std::vector<std::unique_ptr<engine::Template>> files;
 
     // Loads a scene document as the content loader would and attaches its roots;
