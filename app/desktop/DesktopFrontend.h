@@ -46,7 +46,6 @@ public:
     // screenshot, 2 script error). Shuts the engine down.
     int Run(ScriptPlayer& script);
 
-    const InputMapper& inputMap() const { return mapper_; }
 
     // Where the input map is read from in a content folder.
     static std::string InputMapPath(const std::string& contentDir);

@@ -153,8 +153,6 @@ constexpr const char* kAxisSources = "keys, mouse, wheel or pad";
 
 InputMapper::InputMapper() { *this = FromJson(json::parse(kDefaultMap), "built-in controls"); }
 
-const char* InputMapper::DefaultJson() { return kDefaultMap; }
-
 InputMapper InputMapper::Load(const std::string& path) {
     return FromJson(engine::ContentLibrary::ParseFile(path), path);
 }

@@ -53,8 +53,6 @@ public:
     static InputMapper Load(const std::string& path);
     // The same from a parsed document; `file` names it in errors.
     static InputMapper FromJson(const nlohmann::json& doc, const std::string& file);
-    // The built-in controls as a JSON document.
-    static const char* DefaultJson();
 
     // Window size (mouse coordinates) and drawable size (pointer pixels).
     void SetViewport(glm::ivec2 windowSize, glm::ivec2 drawableSize);
