@@ -8,6 +8,7 @@ using namespace engine;
 
 void DemoController::Reflect(TypeBuilder<DemoController>& t) {
     t.Field("clickSource", &DemoController::clickSource)
+        .Field("label", &DemoController::label)
         .Field("clickSound", &DemoController::clickSound)
         .Field("delayedAfter", &DemoController::delayedAfter)
         .Field("ticks", &DemoController::ticks)
@@ -18,6 +19,7 @@ void DemoController::Reflect(TypeBuilder<DemoController>& t) {
 }
 
 void DemoController::Start() {
+    Show();
     StartCoroutine(Ticker());
     Invoke("Delayed", delayedAfter);
 }
@@ -27,17 +29,26 @@ Routine DemoController::Ticker() {
         co_await WaitForSecondsRealtime(1.0f);
         ++ticks;
         Debug::Log("tick " + std::to_string(ticks));
+        Show();
     }
 }
 
 void DemoController::Delayed() {
     delayedDone = true;
     Debug::Log("delayed call arrived");
+    Show();
 }
 
 void DemoController::OnButtonPressed() {
     ++presses;
     if (clickSource && clickSound) clickSource->PlayOneShot(clickSound);
+    Show();
+}
+
+void DemoController::Show() {
+    if (!label) return;
+    label->SetText("Seconds: " + std::to_string(ticks) + "   Presses: " + std::to_string(presses) +
+                   (delayedDone ? "   Delayed call arrived" : "   Waiting for the delayed call"));
 }
 
 } // namespace app

@@ -5,12 +5,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/registry/TypeBuilder.h"
+#include "engine/ui/Text.h"
 
 namespace app {
 
 class DemoController : public engine::Component {
 public:
     engine::Handle<engine::AudioSource> clickSource;
+    engine::Handle<engine::Text> label;  // shows the counters
     const engine::AudioClip* clickSound = nullptr;
     float delayedAfter = 2.0f;
     int ticks = 0;
@@ -25,6 +27,7 @@ public:
 
 private:
     engine::Routine Ticker();
+    void Show();
 };
 
 } // namespace app

@@ -68,7 +68,7 @@ TEST_F(RunnerTest, ScriptErrorsNameTheLineAndStopTheRun) {
 TEST_F(RunnerTest, CallAndPrintDriveTheDemoScene) {
     std::string script = Write("script.txt",
                                "0.1 call DemoController.OnButtonPressed\n"
-                               "0.2 call DemoController.OnButtonPressed\n"
+                               "0.2 tap Canvas/Button\n"
                                "0.5 print DemoController.presses\n"
                                "2.5 print DemoController.delayedDone\n"
                                "3.2 print DemoController.ticks\n");
@@ -118,6 +118,19 @@ TEST_F(RunnerTest, PrefsCommandsReadWhatTheGameWrote) {
     auto get = Fps({"prefs", "get", "Missing", "--prefs", prefs});
     EXPECT_EQ(get.exitCode, 1);
     EXPECT_TRUE(get.out.empty());
+}
+
+TEST_F(RunnerTest, PointerClickReachesTheButtonAndMissesElsewhere) {
+    // The button sits at the centre, 60 px below it (canvas at 1280x720 = screen).
+    std::string script = Write("script.txt",
+                               "0.1 pointer 640 300 down\n0.2 pointer 640 300 up\n"
+                               "0.3 pointer 100 100 down\n0.4 pointer 100 100 up\n"
+                               "0.5 print DemoController.presses\n"
+                               "0.6 tap Canvas/Nothing\n");
+    auto r = Fps(Headless({"--scene", "Demo", "--script", script, "--seconds", "1"}));
+    EXPECT_EQ(r.out, "DemoController.presses = 1\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(":6: no active button matches \"Canvas/Nothing\""), std::string::npos) << r.err;
 }
 
 TEST_F(RunnerTest, BadOptionsAreRefused) {
