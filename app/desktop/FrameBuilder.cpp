@@ -1,5 +1,7 @@
 #include "app/desktop/FrameBuilder.h"
 
+#include <algorithm>
+
 #include "engine/assets/Sprite.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -8,6 +10,7 @@
 #include "engine/graphics/Light.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ParticleSystem.h"
 #include "engine/gui/GuiRecorder.h"
 #include "engine/ui/UiSystem.h"
 
@@ -89,8 +92,15 @@ void FrameBuilder::Build(const GraphicsRegistry& graphics, UiSystem& ui, const G
             if (l->positions.size() < 2 || !Seen(*camera, l->gameObject())) continue;
             frame.AddLineStrip(l->positions, Vec(l->color), 0.5f * (l->startWidth + l->endWidth));
         }
-        ParticleCollector::Collect(graphics, particles_);
-        for (const ParticlePoint& p : particles_) frame.particles.push_back({p.position, p.size, p.color});
+        for (const ParticleSystem* system : graphics.particles.items()) {
+            const Color c = system->startColor;
+            for (const ParticleState& p : system->particles()) {
+                // Alpha fades from the start colour to nothing over the lifetime.
+                const float life = p.lifetime > 0.0f ? std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
+                if (life <= 0.0f || c.a <= 0.0f) continue;
+                frame.particles.push_back({p.position, system->startSize, glm::vec4(c.r, c.g, c.b, c.a * life)});
+            }
+        }
     } else {
         frame.camera.clearColor = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
     }

@@ -7,7 +7,6 @@
 
 #include <glm/glm.hpp>
 
-#include "app/desktop/ParticleCollector.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/ui/UiDrawItem.h"
 
@@ -40,7 +39,6 @@ public:
 
 private:
     std::vector<engine::UiDrawItem> uiItems_;
-    std::vector<ParticlePoint> particles_;
 };
 
 } // namespace app

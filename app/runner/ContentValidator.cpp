@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "app/desktop/DesktopFrontend.h"
+#include "app/desktop/InputMapper.h"
 #include "app/runner/AppTypes.h"
 #include "app/runner/Runner.h"
 #include "engine/content/ContentLoader.h"
@@ -36,6 +38,10 @@ int ContentValidator::Validate(const std::string& dir, std::ostream& out, std::o
     };
     check([&] { content.settings(); });
     check([&] { content.FindSprite(""); });  // loads and checks the sprite list
+    check([&] {
+        std::string map = DesktopFrontend::InputMapPath(dir);
+        if (std::filesystem::is_regular_file(map, ec)) InputMapper::Load(map);
+    });
     auto build = [&](const Template* t) {
         ContentLoader loader(content, *t);
         for (GameObject* root : loader.Build()) engine.DiscardDetached(root);

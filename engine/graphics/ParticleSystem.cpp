@@ -61,7 +61,7 @@ void ParticleSystem::Spawn() {
     float cone = glm::radians(coneAngle) * random_.Value();
     float around = 6.2831853f * random_.Value();
     glm::vec3 local(std::sin(cone) * std::cos(around), std::sin(cone) * std::sin(around), std::cos(cone));
-    Particle p;
+    ParticleState p;
     p.position = transform().position();
     p.velocity = transform().rotation() * local * startSpeed;
     p.lifetime = startLifetime;
@@ -71,7 +71,7 @@ void ParticleSystem::Spawn() {
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.0f) return;
     for (size_t i = 0; i < particles_.size();) {
-        Particle& p = particles_[i];
+        ParticleState& p = particles_[i];
         p.age += dt;
         if (p.age >= p.lifetime) {
             particles_[i] = particles_.back();

@@ -13,7 +13,7 @@
 
 namespace engine {
 
-struct Particle {
+struct ParticleState {
     glm::vec3 position{0.0f};
     glm::vec3 velocity{0.0f};
     float age = 0.0f;
@@ -40,7 +40,7 @@ public:
     void Emit(int count);
     bool isPlaying() const { return playing_; }
     int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
+    const std::vector<ParticleState>& particles() const { return particles_; }
 
     void Awake() override;
     void OnEnable() override;
@@ -50,7 +50,7 @@ public:
 
 private:
     void Spawn();
-    std::vector<Particle> particles_;
+    std::vector<ParticleState> particles_;
     bool playing_ = false;
     float emitCarry_ = 0.0f;
     float elapsed_ = 0.0f;
