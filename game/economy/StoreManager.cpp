@@ -1,35 +1,12 @@
 #include "game/economy/StoreManager.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
 
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/economy/StoredCounter.h"
 #include "game/shell/PrefKeys.h"
 
 namespace game {
-
-namespace {
-
-// Counters are 32-bit in the store; a sum past the range sticks at its end instead
-// of wrapping round to the other sign.
-int32_t Clamped(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
-void Add(const char* key, int quantity) {
-    engine::PlayerPrefs::SetInt(key, Clamped(int64_t{engine::PlayerPrefs::GetInt(key)} + quantity));
-}
-
-// A negative stored value counts as 0 before subtracting.
-void Spend(const char* key, int quantity) {
-    int64_t stored = std::max<int64_t>(engine::PlayerPrefs::GetInt(key), 0);
-    engine::PlayerPrefs::SetInt(key, Clamped(stored - quantity));
-}
-
-} // namespace
 
 void StoreManager::Reflect(engine::TypeBuilder<StoreManager>& t) {
     t.Field("mediKitItemPrice", &StoreManager::mediKitItemPrice)
@@ -64,12 +41,12 @@ void StoreManager::Awake() {
 }
 
 int StoreManager::GetTotalCoins() const { return engine::PlayerPrefs::GetInt(PrefKeys::TotalCoins); }
-void StoreManager::addCoins(int quantity) { Add(PrefKeys::TotalCoins, quantity); }
-void StoreManager::consumeCoins(int quantity) { Spend(PrefKeys::TotalCoins, quantity); }
+void StoreManager::addCoins(int quantity) { StoredCounter::Add(PrefKeys::TotalCoins, quantity); }
+void StoreManager::consumeCoins(int quantity) { StoredCounter::SpendFromZero(PrefKeys::TotalCoins, quantity); }
 int StoreManager::GetMediKit() const { return engine::PlayerPrefs::GetInt(PrefKeys::MediKitPack); }
-void StoreManager::GiveMediKit(int quantity) { Add(PrefKeys::MediKitPack, quantity); }
-void StoreManager::consumeMediKit(int quantity) { Spend(PrefKeys::MediKitPack, quantity); }
+void StoreManager::GiveMediKit(int quantity) { StoredCounter::Add(PrefKeys::MediKitPack, quantity); }
+void StoreManager::consumeMediKit(int quantity) { StoredCounter::SpendFromZero(PrefKeys::MediKitPack, quantity); }
 int StoreManager::GetTotalXP() const { return engine::PlayerPrefs::GetInt(PrefKeys::TotalXP); }
-void StoreManager::AddXP(int Xp) { Add(PrefKeys::TotalXP, Xp); }
+void StoreManager::AddXP(int Xp) { StoredCounter::Add(PrefKeys::TotalXP, Xp); }
 
 } // namespace game

@@ -1,34 +1,13 @@
 #include "game/economy/WeaponsStoreController.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
 
 #include "engine/app/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/economy/StoredCounter.h"
 #include "game/shell/PrefKeys.h"
 
 namespace game {
-
-namespace {
-
-int32_t Clamped(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
-void Add(const char* key, int quantity) {
-    engine::PlayerPrefs::SetInt(key, Clamped(int64_t{engine::PlayerPrefs::GetInt(key)} + quantity));
-}
-
-// Grenades and armour: nothing left (or a negative count) stores 0.
-void Spend(const char* key, int quantity) {
-    const int32_t stored = engine::PlayerPrefs::GetInt(key);
-    engine::PlayerPrefs::SetInt(key, stored < 1 ? 0 : Clamped(int64_t{stored} - quantity));
-}
-
-} // namespace
 
 void WeaponsStoreController::Weapons::Reflect(engine::TypeBuilder<Weapons>& t) {
     t.Name("WeaponsStoreController.Weapons")
@@ -148,11 +127,11 @@ float WeaponsStoreController::GetWeaponFireRate(const std::string& WeaponName) c
 }
 
 int WeaponsStoreController::GetGrenadeCount() const { return engine::PlayerPrefs::GetInt(PrefKeys::TotalGrenades); }
-void WeaponsStoreController::GiveGrenade(int quantity) { Add(PrefKeys::TotalGrenades, quantity); }
-void WeaponsStoreController::consumeGrenade(int quantity) { Spend(PrefKeys::TotalGrenades, quantity); }
+void WeaponsStoreController::GiveGrenade(int quantity) { StoredCounter::Add(PrefKeys::TotalGrenades, quantity); }
+void WeaponsStoreController::consumeGrenade(int quantity) { StoredCounter::SpendOrEmpty(PrefKeys::TotalGrenades, quantity); }
 int WeaponsStoreController::GetArmorCount() const { return engine::PlayerPrefs::GetInt(PrefKeys::TotalAmor); }
-void WeaponsStoreController::GiveArmor(int quantity) { Add(PrefKeys::TotalAmor, quantity); }
-void WeaponsStoreController::consumeArmor(int quantity) { Spend(PrefKeys::TotalAmor, quantity); }
+void WeaponsStoreController::GiveArmor(int quantity) { StoredCounter::Add(PrefKeys::TotalAmor, quantity); }
+void WeaponsStoreController::consumeArmor(int quantity) { StoredCounter::SpendOrEmpty(PrefKeys::TotalAmor, quantity); }
 
 bool WeaponsStoreController::GrenadeThrown() {
     if (engine::PlayerPrefs::GetString(PrefKeys::UnlockedAll) == PrefKeys::Values::True) return false;

@@ -14,7 +14,7 @@
 
 #include "engine/render/ImageFile.h"
 #include "tests/app/ProcessRunner.h"
-#include "tests/app/desktop/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 namespace fs = std::filesystem;
 

@@ -6,6 +6,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/XvfbServer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -32,14 +33,6 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-bool FindOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    return false;
-}
 
 // Reads what a child writes to fd until it closes it or timeoutMs passes.
 std::string ReadAll(int fd, int timeoutMs, bool stopAtNewline) {
@@ -58,66 +51,6 @@ std::string ReadAll(int fd, int timeoutMs, bool stopAtNewline) {
     }
     return text;
 }
-
-// A private X server; -displayfd lets Xvfb pick a free display number itself
-// and tells us which once it accepts connections.
-class Xvfb {
-public:
-    bool Start(std::string& error) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            error = "pipe failed";
-            return false;
-        }
-        pid_ = fork();
-        if (pid_ < 0) {
-            error = "fork failed";
-            return false;
-        }
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int devnull = open("/dev/null", O_RDWR);
-            if (devnull >= 0) {
-                dup2(devnull, STDOUT_FILENO);
-                dup2(devnull, STDERR_FILENO);
-            }
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        const std::string number = ReadAll(fds[0], 15000, true);
-        close(fds[0]);
-        if (number.empty() || number.find_first_not_of("0123456789\n") != std::string::npos) {
-            error = "Xvfb did not report a display";
-            Stop();
-            return false;
-        }
-        display_ = ":" + number.substr(0, number.find('\n'));
-        return true;
-    }
-    void Stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    ~Xvfb() { Stop(); }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 struct Case {
     const char* name;
@@ -261,13 +194,13 @@ struct Region {
 class ScreenshotTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!FindOnPath("Xvfb")) {
+        if (!test::XvfbServer::Installed()) {
             skipReason_ = "Xvfb is not installed";
             return;
         }
-        server_ = new Xvfb;
+        server_ = new test::XvfbServer;
         std::string error;
-        if (!server_->Start(error)) startError_ = error;
+        if (!server_->Start("1024x768x24", error)) startError_ = error;
     }
     static void TearDownTestSuite() {
         delete server_;  // stops the server
@@ -287,7 +220,7 @@ protected:
         else std::filesystem::remove_all(dir_);
     }
 
-    static inline Xvfb* server_ = nullptr;
+    static inline test::XvfbServer* server_ = nullptr;
     static inline std::string skipReason_;
     static inline std::string startError_;
     std::filesystem::path dir_;
