@@ -7,6 +7,14 @@
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleSystem.h"
+#include "engine/navigation/components/NavMeshAgent.h"
+#include "engine/navigation/components/NavMeshSurface.h"
+#include "engine/navigation/components/PatrolRoute.h"
+#include "engine/physics/components/BoxCollider.h"
+#include "engine/physics/components/CapsuleCollider.h"
+#include "engine/physics/components/CharacterController.h"
+#include "engine/physics/components/Rigidbody.h"
+#include "engine/physics/components/SphereCollider.h"
 #include "engine/registry/TypeRegistry.h"
 #include "engine/ui/UiTypes.h"
 
@@ -21,6 +29,14 @@ void RegisterEngineTypes() {
     r.Register<LineRenderer>("LineRenderer");
     r.Register<ParticleSystem>("ParticleSystem");
     r.Register<Animator>("Animator");
+    r.Register<Rigidbody>("Rigidbody");
+    r.Register<BoxCollider>("BoxCollider");
+    r.Register<SphereCollider>("SphereCollider");
+    r.Register<CapsuleCollider>("CapsuleCollider");
+    r.Register<CharacterController>("CharacterController");
+    r.Register<NavMeshSurface>("NavMeshSurface");
+    r.Register<NavMeshAgent>("NavMeshAgent");
+    r.Register<PatrolRoute>("PatrolRoute");
     RegisterUiTypes();
 }
 

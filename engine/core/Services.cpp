@@ -45,6 +45,8 @@ Services::Services(Engine& engine, const EngineConfig& cfg)
     engine.AddSystem(&ui);  // routes the pointer before anything else runs
     engine.AddSystem(&audio);
     engine.AddSystem(&graphics);
+    engine.AddSystem(&physics);
+    engine.AddSystem(&navigation);
     if (content.HasContent()) {
         app.identifier = content.Setting("packageIdentifier", app.identifier);
     }

@@ -14,6 +14,8 @@
 #include "engine/graphics/GraphicsRegistry.h"
 #include "engine/gui/GuiRecorder.h"
 #include "engine/input/InputState.h"
+#include "engine/navigation/components/NavigationWorld.h"
+#include "engine/physics/components/PhysicsSystem.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/random/RandomGenerator.h"
 #include "engine/ui/UiSystem.h"
@@ -41,6 +43,8 @@ public:
     AudioSystem audio;
     GraphicsRegistry graphics;
     UiSystem ui;
+    PhysicsSystem physics;
+    NavigationWorld navigation;
 
     void BeginFrame(int64_t frame, double gameTime);
     void BeginGui();
