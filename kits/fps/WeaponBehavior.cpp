@@ -58,7 +58,8 @@ WeaponBehavior::FireResult WeaponBehavior::Fire(const glm::vec3& origin, const g
                                                 engine::GameObject* attacker) {
     if (kind == WeaponKind::Unarmed) return FireResult::CannotFire;
     const double now = engine::Time::time();
-    if (reloading_ || now < readyAt_ || now < nextShotAt_) return FireResult::NotReady;
+    constexpr double kSlack = 1e-6;  // frame times add up with rounding errors
+    if (reloading_ || now + kSlack < readyAt_ || now + kSlack < nextShotAt_) return FireResult::NotReady;
     if (usesAmmo() && bulletsLeft <= 0) {
         if (autoReload && StartReload()) return FireResult::StartedReload;
         // A dry trigger clicks, at most once per shot interval.
@@ -66,7 +67,11 @@ WeaponBehavior::FireResult WeaponBehavior::Fire(const glm::vec3& origin, const g
         Play(emptySound, "empty_click");
         return FireResult::Empty;
     }
-    nextShotAt_ = now + std::max(0.0f, fireRate);
+    // A held trigger keeps the exact rate: the next shot is due one interval after the
+    // last one was due, not after the frame that happened to fire it.
+    const double interval = std::max(0.0f, fireRate);
+    const bool continuing = nextShotAt_ > 0.0 && now - nextShotAt_ <= interval;
+    nextShotAt_ = (continuing ? nextShotAt_ : now) + interval;
     if (usesAmmo()) --bulletsLeft;
     ++shotsFired_;
 
