@@ -1,0 +1,88 @@
+// Soldiers finding, approaching and shooting targets; walls hiding them; the
+// director's order to stop.
+#include <gtest/gtest.h>
+
+#include "engine/core/Scene.h"
+#include "tests/kits/soldiers/SoldierTestLevel.h"
+
+using namespace soldiertest;
+
+namespace {
+
+float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+} // namespace
+
+TEST(SoldierEngage, WalksUpToADistantTargetAndShootsIt) {
+    Level level;
+    level.Floor();
+    kits::SoldierTuning t = Marksman(5.0f);
+    t.sightRange = 40.0f;
+    t.preferredRange = 8.0f;
+    kits::TrainingTarget* target = level.Target("Player", {0.0f, 0.0f, 15.0f}, 1000.0f);
+    kits::AISoldier* soldier = level.Soldier("Red 1", 1, {0.0f, 0.0f, -15.0f}, 0.0f, t);
+
+    bool approached = false;
+    ASSERT_TRUE(level.RunUntil(20.0, [&] {
+        approached = approached || soldier->state() == kits::SoldierState::Approach;
+        return soldier->state() == kits::SoldierState::Attack && target->hitCount() >= 3;
+    }));
+    EXPECT_TRUE(approached);
+    EXPECT_EQ(soldier->target(), &target->gameObject());
+    // It closed in to about its preferred range before settling.
+    EXPECT_LT(FlatDistance(soldier->transform().position(), target->transform().position()), t.preferredRange * 1.3f);
+    // Every hit is one bullet's damage, from the soldier.
+    EXPECT_FLOAT_EQ(target->damageTaken(), 5.0f * static_cast<float>(target->hitCount()));
+    EXPECT_EQ(target->lastHit().attacker.get(), &soldier->gameObject());
+    EXPECT_EQ(target->lastHit().kind, kits::DamageKind::Bullet);
+}
+
+TEST(SoldierEngage, AWallBetweenKeepsItFromFiringUntilTheWallGoes) {
+    Level level;
+    level.Floor();
+    // Within sight range and straight ahead, but behind a wall taller than the soldiers.
+    engine::GameObject* wall = level.Box("Wall", {0.0f, 0.0f, 0.0f}, {12.0f, 4.0f, 0.5f});
+    kits::TrainingTarget* target = level.Target("Player", {0.0f, 0.0f, 6.0f}, 1000.0f);
+    kits::AISoldier* soldier = level.Soldier("Red 1", 1, {0.0f, 0.0f, -6.0f}, 0.0f, Marksman());
+
+    level.Run(4.0);
+    EXPECT_FALSE(soldier->HasLineOfSight(target->gameObject()));
+    EXPECT_EQ(soldier->target(), nullptr);
+    EXPECT_EQ(soldier->shotsFired(), 0);
+    EXPECT_EQ(target->hitCount(), 0);
+
+    engine::Destroy(wall);
+    ASSERT_TRUE(level.RunUntil(3.0, [&] { return target->hitCount() > 0; }));
+    EXPECT_TRUE(soldier->HasLineOfSight(target->gameObject()));
+}
+
+TEST(SoldierEngage, DropAllTargetsStopsEveryoneFiringUntilResumed) {
+    Level level;
+    level.Floor();
+    kits::AIDirector* director = level.Director({}, "Medium");
+    kits::TrainingTarget* target = level.Target("Player", {0.0f, 0.0f, 8.0f}, 1.0f);
+    target->invulnerable = true;
+    kits::AISoldier* a = level.Soldier("Red 1", 1, {-2.0f, 0.0f, 0.0f}, 0.0f, Marksman());
+    kits::AISoldier* b = level.Soldier("Red 2", 1, {2.0f, 0.0f, 0.0f}, 0.0f, Marksman());
+    ASSERT_TRUE(level.RunUntil(5.0, [&] { return a->shotsFired() > 0 && b->shotsFired() > 0; }));
+
+    director->DropAllTargets();
+    level.Run(0.5);  // one decision later everyone has let go
+    const int hits = target->hitCount();
+    const int firedA = a->shotsFired(), firedB = b->shotsFired();
+    level.Run(4.0);
+    EXPECT_EQ(a->target(), nullptr);
+    EXPECT_EQ(b->target(), nullptr);
+    EXPECT_EQ(a->shotsFired(), firedA);
+    EXPECT_EQ(b->shotsFired(), firedB);
+    EXPECT_EQ(target->hitCount(), hits);
+
+    // A soldier that arrives while the order stands holds fire too.
+    kits::AISoldier* late = level.Soldier("Red 3", 1, {0.0f, 0.0f, 2.0f}, 0.0f, Marksman());
+    level.Run(2.0);
+    EXPECT_EQ(late->shotsFired(), 0);
+
+    director->Resume();
+    ASSERT_TRUE(level.RunUntil(3.0, [&] { return target->hitCount() > hits; }));
+    EXPECT_GT(late->shotsFired(), 0);
+}
