@@ -6,6 +6,7 @@
 #include "kits/fps/FPSRigidBodyWalker.h"
 #include "kits/fps/FpsInput.h"
 #include "kits/fps/FpsInputFromDevices.h"
+#include "kits/fps/FpsPlayerSpawner.h"
 #include "kits/fps/GrenadeObject.h"
 #include "kits/fps/PlayerWeapons.h"
 #include "kits/fps/SmoothMouseLook.h"
@@ -18,6 +19,7 @@ void RegisterFpsKitTypes() {
     r.Register<FPSPlayer>("FPSPlayer");
     r.Register<FpsInput>("FpsInput");
     r.Register<FpsInputFromDevices>("FpsInputFromDevices");
+    r.Register<FpsPlayerSpawner>("FpsPlayerSpawner");
     r.Register<FPSRigidBodyWalker>("FPSRigidBodyWalker");
     r.Register<SmoothMouseLook>("SmoothMouseLook");
     r.Register<PlayerWeapons>("PlayerWeapons");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include <glm/gtc/constants.hpp>
 
@@ -183,13 +182,17 @@ void WeaponBehavior::OnDisable() { CancelReload(); }
 
 // --- Helpers ------------------------------------------------------------------------
 
-ShellEjector* WeaponBehavior::Ejector() const {
-    std::vector<engine::Component*> all;
-    gameObject().GetComponentsInChildren(all, true);
-    for (engine::Component* c : all)
-        if (auto* e = dynamic_cast<ShellEjector*>(c)) return e;
+namespace {
+ShellEjector* FindEjector(const engine::GameObject& object) {
+    for (const auto& c : object.components())
+        if (auto* e = dynamic_cast<ShellEjector*>(c.get()); e && !c->IsDestroying()) return e;
+    for (engine::Transform* child : object.transform().children())
+        if (ShellEjector* e = FindEjector(child->gameObject())) return e;
     return nullptr;
 }
+} // namespace
+
+ShellEjector* WeaponBehavior::Ejector() const { return FindEjector(gameObject()); }
 
 engine::AudioSource* WeaponBehavior::Speaker() const { return gameObject().GetComponentInParent<engine::AudioSource>(); }
 

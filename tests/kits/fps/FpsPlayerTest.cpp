@@ -183,4 +183,16 @@ TEST_F(FpsPlayerTest, ContactsBeginStayAndEndAsTheBodyMoves) {
     EXPECT_EQ(log, (std::vector<std::string>{"end Floor", "begin Floor"}));
 }
 
+TEST(FpsHooksTest, EveryNewEngineStartsWithoutHooks) {
+    {
+        Engine first;
+        kits::FpsHooks hooks;
+        hooks.onPlayerHit = [](kits::FPSPlayer&, const kits::DamageInfo&) { return true; };
+        kits::FpsHooks::Install(hooks);
+        ASSERT_TRUE(kits::FpsHooks::Current().onPlayerHit);
+    }
+    Engine second;
+    EXPECT_FALSE(kits::FpsHooks::Current().onPlayerHit);
+}
+
 } // namespace

@@ -1,9 +1,14 @@
 // The shipped player, grenade and rocket templates build, stand, shoot and throw.
+#include <fstream>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/content/Resources.h"
 #include "engine/core/EngineConfig.h"
+#include "engine/core/Services.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "kits/fps/FpsPlayerSpawner.h"
 #include "kits/fps/GrenadeObject.h"
 #include "tests/kits/fps/FpsTestScene.h"
 
@@ -113,6 +118,66 @@ TEST_F(ShippedPlayerTemplateTest, CrouchingBringsTheViewDownByTheChangeOfHeight)
     input->crouch = false;
     Step(engine, 3);
     EXPECT_NEAR(Camera::main()->transform().position().y, eye, 0.05f);
+}
+
+TEST(ShippedPlayerSounds, ShotsReloadsAndDryClicksPlayTheContentSounds) {
+    const std::string tracePath = ::testing::TempDir() + "fps_kit_sounds.jsonl";
+    EngineConfig config = ShippedContent();
+    config.tracePath = tracePath;
+    std::vector<std::string> clips;
+    {
+        Engine engine{config};
+        RegisterTypes();
+        Floor();
+        GameObject* body = Instantiate(Resources::Load("Kits/Player"), {0, 0, 0}, glm::quat(1, 0, 0, 0));
+        ASSERT_TRUE(body);
+        auto* input = body->GetComponent<kits::FpsInput>();
+        auto* weapons = body->GetComponentInChildren<kits::PlayerWeapons>();
+        weapons->SelectWeaponByName("Desert Eagle");
+        kits::WeaponBehavior* pistol = weapons->CurrentWeapon();
+        pistol->bulletsLeft = 1;
+        pistol->ammo = 0;
+        StepSeconds(engine, 0.5);
+        for (int pull = 0; pull < 2; ++pull) {  // one shot, then a dry click
+            input->firePressed = true;
+            Step(engine, 1);
+            input->firePressed = false;
+            StepSeconds(engine, 0.5);
+        }
+        pistol->ammo = 7;
+        input->reload = true;
+        Step(engine, 1);
+        input->reload = false;
+        engine.services().trace.Close();
+    }
+    std::ifstream in(tracePath);
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line);
+        if (j.value("event", "") == "sound") clips.push_back(j.value("clip", ""));
+    }
+    EXPECT_EQ(clips, (std::vector<std::string>{"shot", "empty_click", "reload"}));
+}
+
+TEST(FpsPlayerSpawnerTest, PlacesThePlayerAtItsPoseDrivenByTheNamedInput) {
+    Engine engine{ShippedContent()};
+    RegisterTypes();
+    Floor();
+    GameObject* spot = GameObject::Create("PlayerSpot");
+    spot->transform().SetPosition({3, 0, 4});
+    spot->transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    auto* spawner = spot->AddComponent<kits::FpsPlayerSpawner>();
+    GameObject* body = spawner->spawned();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->name(), "Player");
+    EXPECT_NEAR(glm::length(body->transform().position() - glm::vec3(3, 0, 4)), 0.0f, 1e-3f);
+    Step(engine, 5);
+
+    engine.services().input.SetAxis(InternName("Vertical"), 1.0f);
+    const glm::vec3 start = body->transform().position();
+    StepSeconds(engine, 1.0);
+    const glm::vec3 moved = body->transform().position() - start;
+    EXPECT_NEAR(moved.x, 4.0f, 0.2f);  // walking speed, along the spot's facing
+    EXPECT_NEAR(moved.z, 0.0f, 0.05f);
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+#include "kits/fps/FpsPlayerSpawner.h"
+
+#include "engine/app/Debug.h"
+#include "engine/content/Resources.h"
+#include "engine/core/GameObject.h"
+#include "kits/fps/FpsInputFromDevices.h"
+
+namespace kits {
+
+void FpsPlayerSpawner::Awake() {
+    const engine::Template* tmpl = playerTemplate ? playerTemplate.tmpl : engine::Resources::Load("Kits/Player");
+    if (!tmpl) {
+        engine::Debug::LogWarning("FpsPlayerSpawner on " + gameObject().name() + ": no player template (Kits/Player)");
+        return;
+    }
+    engine::GameObject* player = engine::Instantiate(tmpl, transform().position(), transform().rotation());
+    spawned_ = player;
+    if (player && deviceInput && !player->GetComponent<FpsInputFromDevices>())
+        player->AddComponent<FpsInputFromDevices>();
+}
+
+} // namespace kits
