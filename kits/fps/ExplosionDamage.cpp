@@ -77,8 +77,8 @@ ExplosionDamage::Result ExplosionDamage::Explode(const ExplosionSettings& settin
         if (receiver) KeepNearest(receivers, receiver, distance);
         else if (engine::GameObject* target = HitResolver::FindMessageTarget(object))
             KeepNearest(messageTargets, target, distance);
-        if (engine::Rigidbody* body = c->attachedRigidbody(); body && !body->isKinematic() &&
-                                                              std::find(bodies.begin(), bodies.end(), body) == bodies.end())
+        engine::Rigidbody* body = c->attachedRigidbody();
+        if (body && !body->isKinematic() && std::find(bodies.begin(), bodies.end(), body) == bodies.end())
             bodies.push_back(body);
     }
 

@@ -38,7 +38,7 @@ void FPSPlayer::Reflect(engine::TypeBuilder<FPSPlayer>& t) {
 void FPSPlayer::TakeDamage(const DamageInfo& damage) {
     if (!std::isfinite(damage.amount)) return;
     // The game's rules come first; a handled hit is entirely the game's business.
-    if (auto hook = FpsHooks::Current().onPlayerHit; hook && hook(*this, damage)) {
+    if (const auto hooks = FpsHooks::Current(); hooks->onPlayerHit && hooks->onPlayerHit(*this, damage)) {
         UpdateHealthDisplay();
         return;
     }
@@ -69,7 +69,7 @@ void FPSPlayer::ReportDeath(const DamageInfo& damage) {
     deathReported_ = true;
     engine::Engine::Current().services().trace.Event(
         "player_death", {{"name", gameObject().name()}, {"killer", damage.killerName}});
-    if (auto hook = FpsHooks::Current().onPlayerDied) hook(*this, damage);
+    if (const auto hooks = FpsHooks::Current(); hooks->onPlayerDied) hooks->onPlayerDied(*this, damage);
 }
 
 void FPSPlayer::SetHitPoints(float points) {
@@ -110,7 +110,7 @@ void FPSPlayer::UpdateAim() {
     }
     if (onTarget == aimingAtTarget_) return;
     aimingAtTarget_ = onTarget;
-    if (auto hook = FpsHooks::Current().onAimTargetChanged) hook(*this, onTarget);
+    if (const auto hooks = FpsHooks::Current(); hooks->onAimTargetChanged) hooks->onAimTargetChanged(*this, onTarget);
 }
 
 // --- Contacts ---------------------------------------------------------------------
@@ -160,16 +160,16 @@ void FPSPlayer::RefreshContacts() {
     // Hooks may disable the body or destroy objects: re-check sizes and handles on
     // every call. Ends go first, so a game that hides something on any end sees the
     // step's new contacts after.
+    const auto hooks = FpsHooks::Current();
     for (size_t i = 0; i < nextContacts_.size(); ++i) {
         const auto old = nextContacts_[i];
         if (std::find(contacts_.begin(), contacts_.end(), old) != contacts_.end()) continue;
-        auto hook = FpsHooks::Current().onContactEnd;
-        if (engine::GameObject* o = old.get(); o && hook) hook(*this, *o);
+        if (engine::GameObject* o = old.get(); o && hooks->onContactEnd) hooks->onContactEnd(*this, *o);
     }
     for (size_t i = 0; i < contacts_.size(); ++i) {
         const auto now = contacts_[i];
         const bool isNew = std::find(nextContacts_.begin(), nextContacts_.end(), now) == nextContacts_.end();
-        auto hook = isNew ? FpsHooks::Current().onContactBegin : FpsHooks::Current().onContactStay;
+        const auto& hook = isNew ? hooks->onContactBegin : hooks->onContactStay;
         if (engine::GameObject* o = now.get(); o && hook) hook(*this, *o);
     }
 }

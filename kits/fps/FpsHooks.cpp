@@ -3,14 +3,14 @@
 namespace kits {
 
 namespace {
-engine::Static<FpsHooks>& Slot() {
-    static engine::Static<FpsHooks> slot{FpsHooks{}};
+engine::Static<std::shared_ptr<const FpsHooks>>& Slot() {
+    static engine::Static<std::shared_ptr<const FpsHooks>> slot{std::make_shared<const FpsHooks>()};
     return slot;
 }
 } // namespace
 
-const FpsHooks& FpsHooks::Current() { return Slot().get(); }
-void FpsHooks::Install(FpsHooks hooks) { Slot() = hooks; }
-void FpsHooks::Clear() { Slot() = FpsHooks{}; }
+std::shared_ptr<const FpsHooks> FpsHooks::Current() { return Slot().get(); }
+void FpsHooks::Install(FpsHooks hooks) { Slot() = std::make_shared<const FpsHooks>(std::move(hooks)); }
+void FpsHooks::Clear() { Slot() = std::make_shared<const FpsHooks>(); }
 
 } // namespace kits

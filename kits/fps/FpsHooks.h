@@ -4,6 +4,7 @@
 // no hooks at all the kit plays on its own: the player loses hit points and dies once,
 // thrown grenades are not counted, contacts and the aim state are not reported.
 #include <functional>
+#include <memory>
 
 #include "engine/core/ProcessState.h"
 #include "kits/combat/DamageInfo.h"
@@ -33,8 +34,9 @@ struct FpsHooks {
     std::function<void(FPSPlayer&, engine::GameObject&)> onContactStay;
     std::function<void(FPSPlayer&, engine::GameObject&)> onContactEnd;
 
-    // The installed hooks (all empty when none are installed).
-    static const FpsHooks& Current();
+    // The installed hooks (all empty when none are installed). Callers hold on to the
+    // pointer while they call, so a hook may install other hooks safely.
+    static std::shared_ptr<const FpsHooks> Current();
     static void Install(FpsHooks hooks);
     static void Clear();
 };

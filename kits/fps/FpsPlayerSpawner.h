@@ -23,7 +23,8 @@ public:
     void Awake() override;
 
     static void Reflect(engine::TypeBuilder<FpsPlayerSpawner>& t) {
-        t.Field("playerTemplate", &FpsPlayerSpawner::playerTemplate).Field("deviceInput", &FpsPlayerSpawner::deviceInput);
+        t.Field("playerTemplate", &FpsPlayerSpawner::playerTemplate)
+            .Field("deviceInput", &FpsPlayerSpawner::deviceInput);
     }
 
 private:

@@ -192,7 +192,7 @@ engine::Routine PlayerWeapons::GrenadeRoutine() {
     pullGrenadeState = kGrenadeThrown;
     if (grenadeCount > 0) --grenadeCount;
     ++grenadesThrown_;
-    if (auto hook = FpsHooks::Current().onGrenadeThrown) hook();
+    if (const auto hooks = FpsHooks::Current(); hooks->onGrenadeThrown) hooks->onGrenadeThrown();
     co_await engine::WaitForSeconds(throwRecoverTime);
 
     pullGrenadeState = kGrenadeIdle;
@@ -206,7 +206,8 @@ void PlayerWeapons::LaunchGrenade() {
     const glm::vec3 start = view.position() + forward * 0.7f - view.up() * 0.15f;
 
     const engine::Template* tmpl = grenadeTemplate.tmpl;
-    if (!tmpl && engine::Engine::Current().services().content.HasContent()) tmpl = engine::Resources::Load("Kits/Grenade");
+    if (!tmpl && engine::Engine::Current().services().content.HasContent())
+        tmpl = engine::Resources::Load("Kits/Grenade");
     engine::GameObject* g = tmpl ? engine::Instantiate(tmpl, start, view.rotation()) : nullptr;
     if (!g) {
         g = GrenadeObject::Build("Grenade", 0.1f, 0.4f, true);

@@ -36,7 +36,8 @@ void SmoothMouseLook::Start() {
     engine::GameObject* b = Body();
     yaw_ = targetYaw_ = b ? YawOf(b->transform().forward()) : 0.0f;
     // Pitch up is positive here; the camera's own X rotation turns it down.
-    pitch_ = targetPitch_ = std::clamp(-glm::degrees(glm::pitch(transform().localRotation())), minimumPitch, maximumPitch);
+    const float tilt = -glm::degrees(glm::pitch(transform().localRotation()));
+    pitch_ = targetPitch_ = std::clamp(tilt, minimumPitch, maximumPitch);
     Apply();
 }
 

@@ -194,7 +194,9 @@ ShellEjector* FindEjector(const engine::GameObject& object) {
 
 ShellEjector* WeaponBehavior::Ejector() const { return FindEjector(gameObject()); }
 
-engine::AudioSource* WeaponBehavior::Speaker() const { return gameObject().GetComponentInParent<engine::AudioSource>(); }
+engine::AudioSource* WeaponBehavior::Speaker() const {
+    return gameObject().GetComponentInParent<engine::AudioSource>();
+}
 
 void WeaponBehavior::Play(const engine::AudioClip* clip, const char* fallbackName) {
     if (!clip) clip = engine::Engine::Current().services().content.FindClip(fallbackName);

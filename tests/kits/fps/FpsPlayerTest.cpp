@@ -189,10 +189,10 @@ TEST(FpsHooksTest, EveryNewEngineStartsWithoutHooks) {
         kits::FpsHooks hooks;
         hooks.onPlayerHit = [](kits::FPSPlayer&, const kits::DamageInfo&) { return true; };
         kits::FpsHooks::Install(hooks);
-        ASSERT_TRUE(kits::FpsHooks::Current().onPlayerHit);
+        ASSERT_TRUE(kits::FpsHooks::Current()->onPlayerHit);
     }
     Engine second;
-    EXPECT_FALSE(kits::FpsHooks::Current().onPlayerHit);
+    EXPECT_FALSE(kits::FpsHooks::Current()->onPlayerHit);
 }
 
 } // namespace

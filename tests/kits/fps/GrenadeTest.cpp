@@ -32,7 +32,10 @@ protected:
         Step(engine, 1);
         rig.input->grenade = false;
     }
-    GameObject* gunObject() const { return rig.weapons->CurrentWeapon() ? &rig.weapons->CurrentWeapon()->gameObject() : nullptr; }
+    GameObject* gunObject() const {
+        kits::WeaponBehavior* w = rig.weapons->CurrentWeapon();
+        return w ? &w->gameObject() : nullptr;
+    }
 
     Engine engine;
     PlayerRig rig;
@@ -126,7 +129,9 @@ protected:
 };
 
 TEST_F(BlastTest, DamageFallsOffWithDistanceAndReachesEachReceiverOnce) {
-    auto target = [](const char* name, glm::vec3 at) { return Box(name, at, {0.5f, 0.5f, 0.5f})->AddComponent<Target>(); };
+    auto target = [](const char* name, glm::vec3 at) {
+        return Box(name, at, {0.5f, 0.5f, 0.5f})->AddComponent<Target>();
+    };
     Target* close = target("Close", {2, 1, 0});
     Target* mid = target("Mid", {0, 1, -5});
     Target* outside = target("Outside", {11, 1, 0});
