@@ -12,7 +12,9 @@ namespace engine {
 PhysicsSystem& PhysicsSystem::Current() { return Engine::Current().services().physics; }
 
 Collider* PhysicsSystem::ResolveCollider(uint64_t userData) {
-    return dynamic_cast<Collider*>(ResolveObject(Unpack(userData)));
+    // Only Collider components' ids are ever packed into collider userData, and a
+    // live id names the object it was taken from: the cast needs no check.
+    return static_cast<Collider*>(ResolveObject(Unpack(userData)));
 }
 
 // --- live lists ------------------------------------------------------------------
@@ -86,13 +88,14 @@ void PhysicsSystem::Deliver(const ContactEvent& e, bool sideA) {
 void PhysicsSystem::DeliverTo(ObjectId objectId, const ContactEvent& e, bool sideA) {
     const uint64_t selfData = sideA ? e.userDataA : e.userDataB;
     const uint64_t otherData = sideA ? e.userDataB : e.userDataA;
-    auto* object = dynamic_cast<GameObject*>(ResolveObject(objectId));
+    // objectId was taken from a GameObject, so a live id still names one.
+    auto* object = static_cast<GameObject*>(ResolveObject(objectId));
     if (!object) return;
     const size_t count = object->components().size();
     for (size_t i = 0; i < count; ++i) {
         // Everything is looked up again before each call: the last one may have
         // disabled, destroyed or added anything.
-        object = dynamic_cast<GameObject*>(ResolveObject(objectId));
+        object = static_cast<GameObject*>(ResolveObject(objectId));
         if (!object || object->IsDestroying() || i >= object->components().size()) return;
         Component* c = object->components()[i].get();
         if (c->IsDestroying() || !c->isActiveAndEnabled()) continue;
