@@ -1,0 +1,90 @@
+// The registry soldiers find their opponents in: the game's, or the scene's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "tests/kits/soldiers/SoldierTestLevel.h"
+
+using namespace soldiertest;
+
+namespace {
+
+bool Holds(const std::vector<kits::AISoldier*>& list, const kits::AISoldier* s) {
+    return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+} // namespace
+
+TEST(NPCRegistry, WithoutTheGamesRegistrySoldiersShareOneMadeForTheScene) {
+    Level level;
+    level.Floor();
+    kits::AISoldier* red = level.Soldier("Red 1", 1, {0.0f, 0.0f, 0.0f});
+    kits::AISoldier* blue = level.Soldier("Blue 1", 0, {5.0f, 0.0f, 0.0f});
+    std::vector<kits::NPCRegistry*> registries;
+    level.engine().FindObjectsOfType(registries);
+    ASSERT_EQ(registries.size(), 1u);
+    kits::NPCRegistry& r = *registries[0];
+    EXPECT_EQ(&kits::NPCRegistry::ForScene(), &r);
+
+    std::vector<kits::AISoldier*> list;
+    r.Opponents(1, list);
+    EXPECT_EQ(list, std::vector<kits::AISoldier*>{blue});
+    list.clear();
+    r.Members(1, list);
+    EXPECT_EQ(list, std::vector<kits::AISoldier*>{red});
+
+    // A soldier that changes side is found on its new side; a destroyed one is gone.
+    red->team = 0;
+    EXPECT_EQ(r.Count(0), 2);
+    engine::Destroy(&blue->gameObject());
+    level.Run(kFrame);
+    EXPECT_EQ(r.Count(0), 1);
+    EXPECT_EQ(r.Count(), 1);
+}
+
+TEST(NPCRegistry, SoldiersTakeTheInstalledRegistryAndLeaveItWhenTheyDie) {
+    Level level;
+    level.Floor();
+    engine::GameObject* holder = engine::GameObject::Create("InGameController");
+    kits::NPCRegistry* games = holder->AddComponent<kits::NPCRegistry>();
+    kits::NPCRegistry::Install(games);
+    kits::AISoldier* red = level.Soldier("Red 1", 1, {0.0f, 0.0f, 0.0f});
+    kits::AISoldier* blue = level.Soldier("Blue 1", 0, {5.0f, 0.0f, 0.0f});
+    std::vector<kits::NPCRegistry*> registries;
+    level.engine().FindObjectsOfType(registries);
+    EXPECT_EQ(registries, std::vector<kits::NPCRegistry*>{games});
+    EXPECT_TRUE(games->Contains(*red));
+    EXPECT_TRUE(games->Contains(*blue));
+
+    blue->GetComponent<kits::SoldierHealth>()->ApplyDamage(1000.0f);
+    std::vector<kits::AISoldier*> list;
+    games->Opponents(1, list);
+    EXPECT_FALSE(Holds(list, blue));
+
+    // Gone with its object, the slot is empty again and a scene registry is made.
+    engine::Destroy(holder);
+    level.Run(kFrame);
+    EXPECT_EQ(kits::NPCRegistry::Installed(), nullptr);
+    kits::NPCRegistry& fresh = kits::NPCRegistry::ForScene();
+    EXPECT_NE(&fresh, games);
+}
+
+TEST(NPCRegistry, OnlyTheEnemyTeamHuntsThePlayer) {
+    Level level;
+    level.Floor();
+    kits::TrainingTarget* player = level.Target("Player", {0.0f, 0.0f, 6.0f}, 1000.0f);
+    kits::AISoldier* companion = level.Soldier("Blue 1", 0, {-2.0f, 0.0f, 0.0f}, 0.0f, Marksman());
+    kits::AISoldier* enemy = level.Soldier("Red 1", 1, {2.0f, 0.0f, 0.0f}, 0.0f, Marksman());
+    enemy->tuning.fieldOfView = 60.0f;  // looking at the player only, not at the companion beside it
+    companion->tuning.fieldOfView = 60.0f;
+    std::vector<engine::GameObject*> seen;
+    companion->Opponents(seen);
+    EXPECT_TRUE(std::find(seen.begin(), seen.end(), &player->gameObject()) == seen.end());
+    enemy->Opponents(seen);
+    EXPECT_TRUE(std::find(seen.begin(), seen.end(), &player->gameObject()) != seen.end());
+
+    ASSERT_TRUE(level.RunUntil(3.0, [&] { return player->hitCount() > 0; }));
+    EXPECT_EQ(player->lastHit().attacker.get(), &enemy->gameObject());
+    EXPECT_EQ(companion->target(), nullptr);
+}
