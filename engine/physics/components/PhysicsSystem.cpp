@@ -1,5 +1,7 @@
 #include "engine/physics/components/PhysicsSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Services.h"
@@ -62,7 +64,16 @@ void PhysicsSystem::SyncTransforms() {
 void PhysicsSystem::FixedStep() {
     SyncTransforms();
     world_.Step(Engine::Current().time().fixedDeltaTime);
-    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->SyncFromWorld(world_);
+    // Outer bodies first, so writing a parent's pose never moves a nested body after
+    // its own pose was written.
+    int deepest = 0;
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        if (bodies_[i]->depth_ == 0) bodies_[i]->SyncFromWorld(world_);
+        else deepest = std::max(deepest, bodies_[i]->depth_);
+    }
+    for (int depth = 1; depth <= deepest; ++depth)
+        for (size_t i = 0; i < bodies_.size(); ++i)
+            if (bodies_[i]->depth_ == depth) bodies_[i]->SyncFromWorld(world_);
     DeliverEvents();
 }
 

@@ -257,6 +257,9 @@ void Rigidbody::OnDisable() {
 
 void Rigidbody::SyncToWorld(PhysicsWorld& world) {
     const Transform& t = transform();
+    depth_ = 0;  // objects may have been re-parented since the last step
+    for (const Transform* up = t.parent(); up; up = up->parent())
+        if (up->gameObject().GetComponent<Rigidbody>()) ++depth_;
     glm::vec3 p = hasMovePosition_ ? movePosition_ : t.position();
     glm::quat r = hasMoveRotation_ ? moveRotation_ : t.rotation();
     if (isKinematic_) {
@@ -278,7 +281,8 @@ void Rigidbody::SyncFromWorld(PhysicsWorld& world) {
         if (hasMovePosition_) t.SetPosition(movePosition_);
         if (hasMoveRotation_) t.SetRotation(moveRotation_);
     } else {
-        if (world.IsSleeping(body_) && !hasMovePosition_ && !hasMoveRotation_) return;
+        // A nested body is written even asleep: its parent may have carried its transform off.
+        if (depth_ == 0 && world.IsSleeping(body_) && !hasMovePosition_ && !hasMoveRotation_) return;
         t.SetPosition(world.GetPosition(body_));
         t.SetRotation(world.GetRotation(body_));
     }

@@ -4,7 +4,8 @@
 // nearer Rigidbody claims. Dynamic bodies write their pose to the transform after
 // every fixed step; a dynamic body whose transform was moved by hand is teleported
 // there. Kinematic bodies follow their transform (or MovePosition/MoveRotation),
-// pushing dynamic bodies on the way.
+// pushing dynamic bodies on the way. A dynamic body under another one moves on its
+// own: its pose is written after its parent's, so the parent does not drag it.
 //
 // Forces, velocities and sleep act on dynamic bodies while live; on a body that is
 // not live they do nothing and getters read zero. Bad values (non-finite vectors,
@@ -125,6 +126,7 @@ private:
     BodyId body_;
     std::vector<Collider*> colliders_;  // carried colliders, in attach order
     int liveIndex_ = -1;                // position in the system's live list
+    int depth_ = 0;                     // Rigidbodies above this one: parents' poses are written first
     glm::vec3 syncPosition_{0.0f};      // transform pose as last pushed or written
     glm::quat syncRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     bool hasMovePosition_ = false;

@@ -77,6 +77,28 @@ TEST_F(RigidbodyTest, ChildCollidersMakeOneCompoundBody) {
     EXPECT_NEAR(legs[1]->transform().position().x - legs[0]->transform().position().x, 2.0f, 1e-3f);
 }
 
+TEST_F(RigidbodyTest, NestedBodyMovesOnItsOwnAndIsNotDraggedByItsParent) {
+    Floor();
+    // The child's body exists before its parent's, so a naive pass would write the
+    // child first and then drag it along with the parent.
+    GameObject* child = Box("Child", {4, 4, 0}, {1, 1, 1}, true);
+    auto* childBody = child->GetComponent<Rigidbody>();
+    childBody->SetUseGravity(false);  // floats while its parent falls
+    GameObject* parent = Box("Parent", {0, 4, 0}, {1, 1, 1}, true);
+    child->transform().SetParent(&parent->transform());
+    ASSERT_EQ(child->GetComponent<Collider>()->attachedRigidbody(), childBody);
+
+    Steps(engine, 100);
+    EXPECT_NEAR(parent->transform().position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(child->transform().position().y, 4.0f, 1e-3f);
+    EXPECT_NEAR(child->transform().position().x, 4.0f, 1e-3f);
+    EXPECT_EQ(childBody->position(), child->transform().position());
+
+    parent->transform().SetPosition({0, 6, 0});  // carried by hand: children come along
+    Steps(engine, 1);
+    EXPECT_NEAR(child->transform().position().y, 9.5f, 1e-3f);
+}
+
 TEST_F(RigidbodyTest, AddingARigidbodyClaimsTheCollidersAndRemovingItMakesThemStatic) {
     Floor();
     GameObject* crate = Box("Crate", {0, 3, 0}, {1, 1, 1});
