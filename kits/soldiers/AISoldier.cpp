@@ -328,6 +328,13 @@ void AISoldier::Patrol() {
 void AISoldier::Decide(const SoldierTuning& t) {
     engine::GameObject* target = target_.get();
     if (!target) {
+        // Hunters head for the nearest opponent, seen or not; the others keep their post.
+        if (hunt && !scratch_.empty()) {
+            hasCover_ = false;
+            SetState(SoldierState::Approach);
+            MoveTo(scratch_.front()->transform().position(), t);
+            return;
+        }
         Patrol();
         return;
     }
@@ -604,6 +611,7 @@ void AISoldier::Reflect(engine::TypeBuilder<AISoldier>& t) {
         .Field("playerAimOffset", &AISoldier::playerAimOffset)
         .Field("patrolPoints", &AISoldier::patrolPoints)
         .Field("patrolWait", &AISoldier::patrolWait)
+        .Field("hunt", &AISoldier::hunt)
         .Field("thinkInterval", &AISoldier::thinkInterval)
         .Field("shotRangeFactor", &AISoldier::shotRangeFactor)
         .Field("shotSound", &AISoldier::shotSound)

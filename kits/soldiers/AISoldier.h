@@ -3,11 +3,12 @@
 // looks for the nearest opponent it can see (within sight range and its field of
 // view, by a ray from its eyes to the target's chest), closes in to its preferred
 // range, takes cover behind a nearby obstacle on the far side from the target, fires
-// bursts at it, and moves to another spot after a while. Opponents are the other
-// teams' soldiers in the scene's NPCRegistry and, for every team but the player's
-// (0), the object tagged "Player". Shots are rays (SoldierShot) that carry this
-// soldier's `killerName`. SoldierHealth on the same object calls back on hits and
-// on death.
+// bursts at it, and moves to another spot after a while. With nobody in view it
+// keeps its post, walks its patrol points, or (`hunt`, for deathmatches) heads for
+// the nearest opponent. Opponents are the other teams' soldiers in the scene's
+// NPCRegistry and, for every team but the player's (0), the object tagged "Player".
+// Shots are rays (SoldierShot) that carry this soldier's `killerName`. SoldierHealth
+// on the same object calls back on hits and on death.
 //
 // How it sees and shoots comes from a SoldierTuning: the AIDirector's record named
 // `tuningName` (or the director's difficulty when empty), else `tuning`.
@@ -50,6 +51,7 @@ public:
     glm::vec3 playerAimOffset{0.0f, 0.2f, 0.0f};  // aim point on the player, from its origin
     std::vector<engine::Handle<engine::GameObject>> patrolPoints;  // walked in order, looping
     float patrolWait = 2.0f;         // seconds at each patrol point
+    bool hunt = false;               // with nobody in view, walk towards the nearest opponent
     float thinkInterval = 0.2f;      // seconds between decisions (firing is timed every frame)
     float shotRangeFactor = 1.5f;    // shots reach this times the sight range
     const engine::AudioClip* shotSound = nullptr;

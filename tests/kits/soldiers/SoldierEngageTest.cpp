@@ -86,3 +86,28 @@ TEST(SoldierEngage, DropAllTargetsStopsEveryoneFiringUntilResumed) {
     ASSERT_TRUE(level.RunUntil(3.0, [&] { return target->hitCount() > hits; }));
     EXPECT_GT(late->shotsFired(), 0);
 }
+
+TEST(SoldierEngage, HuntersSeekOutOpponentsBeyondSightWhileGuardsKeepTheirPost) {
+    for (const bool hunt : {true, false}) {
+        SCOPED_TRACE(hunt ? "hunting" : "guarding");
+        Level level;
+        level.Floor(80.0f);
+        kits::SoldierTuning t = Marksman(1.0f);
+        t.sightRange = 25.0f;
+        kits::AISoldier* red = level.Soldier("Red 1", 1, {0.0f, 0.0f, 30.0f}, 180.0f, t);
+        kits::AISoldier* blue = level.Soldier("Blue 1", 0, {0.0f, 0.0f, -30.0f}, 0.0f, t);
+        red->hunt = hunt;
+        blue->hunt = hunt;
+        level.Run(15.0);
+        const float gap = FlatDistance(red->transform().position(), blue->transform().position());
+        if (hunt) {
+            EXPECT_LT(gap, t.sightRange);
+            EXPECT_GT(red->shotsFired(), 0);
+            EXPECT_GT(blue->shotsFired(), 0);
+        } else {
+            EXPECT_NEAR(gap, 60.0f, 0.5f);
+            EXPECT_EQ(red->state(), kits::SoldierState::Idle);
+            EXPECT_EQ(red->shotsFired() + blue->shotsFired(), 0);
+        }
+    }
+}
