@@ -4,11 +4,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/Scene.h"
+#include "engine/time/Time.h"
 
 namespace kits {
 
 namespace {
 engine::Static<engine::Handle<AIDirector>> first{{}};
+// Without a registered director the scene is searched at most once a frame.
+engine::Static<int64_t> searchedFrame{-1};
+engine::Static<engine::Handle<AIDirector>> searched{{}};
 } // namespace
 
 void AIDirector::Awake() {
@@ -23,7 +27,13 @@ void AIDirector::OnDestroy() {
 AIDirector* AIDirector::Instance() {
     AIDirector* d = first.get().get();
     if (d && !d->IsDestroying() && d->gameObject().activeInHierarchy()) return d;
-    return engine::FindObjectOfType<AIDirector>();
+    const int64_t frame = engine::Time::frameCount();
+    if (searchedFrame.get() != frame) {
+        searchedFrame = frame;
+        searched = engine::Handle<AIDirector>(engine::FindObjectOfType<AIDirector>());
+    }
+    AIDirector* found = searched.get().get();
+    return found && !found->IsDestroying() ? found : nullptr;
 }
 
 AIDirector& AIDirector::Ensure() {

@@ -228,7 +228,6 @@ void AISoldier::ChooseTarget(const SoldierTuning& t) {
     // clearly farther away.
     Opponents(scratch_);
     engine::GameObject* found = nullptr;
-    float foundDist = 0.0f;
     for (engine::GameObject* candidate : scratch_) {
         if (candidate == current) {
             if (currentVisible) break;
@@ -239,11 +238,9 @@ void AISoldier::ChooseTarget(const SoldierTuning& t) {
         if (currentVisible && dist > currentDist * 0.7f) break;
         if (CanSee(*candidate)) {
             found = candidate;
-            foundDist = dist;
             break;
         }
     }
-    (void)foundDist;
 
     const double now = engine::Time::time();
     if (found) {
@@ -278,6 +275,12 @@ void AISoldier::OnDamaged(const DamageInfo& damage) {
 // --- Decisions ------------------------------------------------------------------------
 
 void AISoldier::Think() {
+    // A registry the game installs after this soldier started takes it over.
+    if (NPCRegistry* installed = NPCRegistry::Installed(); installed && installed != registry_.get()) {
+        if (NPCRegistry* old = registry_.get()) old->Remove(*this);
+        registry_ = installed;
+        installed->Add(*this);
+    }
     director_ = AIDirector::Instance();
     const SoldierTuning& t = activeTuning();
     if (AIDirector* d = director_.get(); d && d->targetsDropped()) {
@@ -399,11 +402,7 @@ void AISoldier::Decide(const SoldierTuning& t) {
     }
 }
 
-void AISoldier::SetState(SoldierState s) {
-    if (state_ == s) return;
-    state_ = s;
-    stateSince_ = engine::Time::time();
-}
+void AISoldier::SetState(SoldierState s) { state_ = s; }
 
 // --- Cover ----------------------------------------------------------------------------
 

@@ -126,7 +126,6 @@ private:
     glm::vec3 lastKnown_{0.0f};
     double lastSeen_ = -1e9;
     double nextThink_ = 0.0;
-    double stateSince_ = 0.0;
     double spotSince_ = 0.0;      // when the soldier settled where it stands
     double noCoverUntil_ = 0.0;   // no cover search before this time
     bool hasCover_ = false;

@@ -62,6 +62,16 @@ TEST(NPCRegistry, SoldiersTakeTheInstalledRegistryAndLeaveItWhenTheyDie) {
     games->Opponents(1, list);
     EXPECT_FALSE(Holds(list, blue));
 
+    // Soldiers move over to a registry installed after they started.
+    engine::GameObject* other = engine::GameObject::Create("Replacement");
+    kits::NPCRegistry* later = other->AddComponent<kits::NPCRegistry>();
+    kits::NPCRegistry::Install(later);
+    level.Run(0.5);
+    EXPECT_TRUE(later->Contains(*red));
+    EXPECT_FALSE(games->Contains(*red));
+    kits::NPCRegistry::Install(games);
+    level.Run(0.5);
+
     // Gone with its object, the slot is empty again and a scene registry is made.
     engine::Destroy(holder);
     level.Run(kFrame);

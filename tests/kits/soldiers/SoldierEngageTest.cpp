@@ -111,3 +111,30 @@ TEST(SoldierEngage, HuntersSeekOutOpponentsBeyondSightWhileGuardsKeepTheirPost) 
         }
     }
 }
+
+TEST(SoldierEngage, WalksItsPatrolInOrderAndBreaksOffForAnOpponent) {
+    Level level;
+    level.Floor();
+    kits::AISoldier* soldier = level.Soldier("Red 1", 1, {-6.0f, 0.0f, 0.0f}, 90.0f, Marksman());
+    soldier->patrolWait = 0.5f;
+    const glm::vec3 points[] = {{6.0f, 0.0f, 0.0f}, {6.0f, 0.0f, -8.0f}, {-6.0f, 0.0f, -8.0f}};
+    for (const glm::vec3& p : points) {
+        engine::GameObject* marker = engine::GameObject::Create("Point");
+        marker->transform().SetPosition(p);
+        soldier->patrolPoints.emplace_back(marker);
+    }
+    // Reached in order, then round again from the first.
+    std::vector<int> visits;
+    level.RunUntil(30.0, [&] {
+        for (int i = 0; i < 3; ++i)
+            if (FlatDistance(soldier->transform().position(), points[i]) < 0.6f && (visits.empty() || visits.back() != i))
+                visits.push_back(i);
+        return visits.size() >= 4;
+    });
+    EXPECT_EQ(visits, (std::vector<int>{0, 1, 2, 0}));
+    EXPECT_EQ(soldier->state(), kits::SoldierState::Patrol);
+
+    kits::TrainingTarget* target = level.Target("Player", {0.0f, 0.0f, 4.0f}, 1000.0f);
+    ASSERT_TRUE(level.RunUntil(5.0, [&] { return target->hitCount() > 0; }));
+    EXPECT_NE(soldier->state(), kits::SoldierState::Patrol);
+}
