@@ -170,9 +170,9 @@ bool AISoldier::CanSee(const engine::GameObject& target) const {
 
 void AISoldier::Opponents(std::vector<engine::GameObject*>& out) const {
     out.clear();
-    std::vector<AISoldier*> soldiers;
-    if (NPCRegistry* r = registry_.get()) r->Opponents(team, soldiers);
-    for (AISoldier* s : soldiers) {
+    soldierScratch_.clear();
+    if (NPCRegistry* r = registry_.get()) r->Opponents(team, soldierScratch_);
+    for (AISoldier* s : soldierScratch_) {
         if (s == this || s->dead_ || !s->isActiveAndEnabled()) continue;
         out.push_back(&s->gameObject());
     }

@@ -137,7 +137,8 @@ private:
     int shotsFired_ = 0;
     bool dead_ = false;
     BurstFire burst_;
-    mutable std::vector<engine::GameObject*> scratch_;
+    std::vector<engine::GameObject*> scratch_;              // opponents, nearest first, of the last decision
+    mutable std::vector<AISoldier*> soldierScratch_;
 };
 
 } // namespace kits
