@@ -31,13 +31,13 @@ namespace soldiertest {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-struct ZoneSpec {
+struct BodyZone {
     const char* name;
     float height;     // centre above the feet
     float multiplier;
 };
 // Head, torso and legs, as on the shipped soldier templates.
-inline const ZoneSpec kZones[] = {{"Head", 1.65f, 2.5f}, {"Torso", 1.15f, 1.0f}, {"Legs", 0.45f, 0.6f}};
+inline const BodyZone kZones[] = {{"Head", 1.65f, 2.5f}, {"Torso", 1.15f, 1.0f}, {"Legs", 0.45f, 0.6f}};
 
 class Level {
 public:
@@ -82,7 +82,7 @@ public:
         capsule->SetRadius(0.35f);
         capsule->SetHeight(1.8f);
         capsule->SetCenter({0.0f, 0.9f, 0.0f});
-        for (const ZoneSpec& z : kZones) {
+        for (const BodyZone& z : kZones) {
             engine::GameObject* zone = engine::GameObject::Create(z.name);
             zone->transform().SetParent(&root->transform(), false);
             zone->transform().SetLocalPosition({0.0f, z.height, 0.0f});
