@@ -106,13 +106,13 @@ struct NumberPattern {
     int maxFrac = 0;  // fraction digits shown at most (rounding position)
 };
 
-NumberPattern ParsePattern(std::string_view whole, size_t offset, std::string_view spec) {
+NumberPattern ParsePattern(std::string_view whole, size_t offset, std::string_view fmt) {
     NumberPattern p;
     bool seenPoint = false;
     int intCount = 0;
     int firstIntZero = -1;
-    for (size_t i = 0; i < spec.size(); ++i) {
-        char c = spec[i];
+    for (size_t i = 0; i < fmt.size(); ++i) {
+        char c = fmt[i];
         if (c == '.') {
             if (seenPoint) Fail(whole, offset + i, "second decimal point in numeric pattern");
             seenPoint = true;
@@ -281,25 +281,25 @@ void Format::CustomInto(std::string& out, std::string_view pattern, std::initial
             if (i >= n) Fail(pattern, itemStart, "unterminated format item");
             Fail(pattern, i, "format item must start with an argument index");
         }
-        std::string_view spec;
-        bool hasSpec = false;
+        std::string_view fmt;
+        bool hasFmt = false;
         if (i < n && pattern[i] == ':') {
-            size_t specStart = ++i;
+            size_t fmtStart = ++i;
             while (i < n && pattern[i] != '}' && pattern[i] != '{') ++i;
             if (i >= n || pattern[i] == '{') Fail(pattern, itemStart, "unterminated format item");
-            spec = pattern.substr(specStart, i - specStart);
-            hasSpec = true;
+            fmt = pattern.substr(fmtStart, i - fmtStart);
+            hasFmt = true;
         }
         if (i >= n) Fail(pattern, itemStart, "unterminated format item");
         if (pattern[i] != '}') Fail(pattern, i, "unexpected character in format item");
         if (index >= args.size()) Fail(pattern, itemStart, "argument index out of range");
 
         double value = args.begin()[index];
-        if (!hasSpec || spec.empty()) {
+        if (!hasFmt || fmt.empty()) {
             AppendGeneral(out, value);
         } else {
-            size_t specOffset = static_cast<size_t>(spec.data() - pattern.data());
-            AppendCustomNumber(out, value, ParsePattern(pattern, specOffset, spec));
+            size_t fmtOffset = static_cast<size_t>(fmt.data() - pattern.data());
+            AppendCustomNumber(out, value, ParsePattern(pattern, fmtOffset, fmt));
         }
         ++i;
     }
