@@ -109,6 +109,18 @@ Transform* Transform::root() {
     return t;
 }
 
+const Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
 int Transform::GetSiblingIndex() const {
     const auto& list = parent_ ? parent_->children_ : Engine::Current().RootTransforms();
     auto it = std::find(list.begin(), list.end(), this);

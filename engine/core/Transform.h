@@ -55,6 +55,9 @@ public:
     // Finds a descendant by a path of child names separated by '/'.
     Transform* Find(std::string_view path) const;
     Transform* root();
+    const Transform* root() const;
+    // True when this is `ancestor` or lies anywhere below it.
+    bool IsChildOf(const Transform& ancestor) const;
     int GetSiblingIndex() const;
     void SetAsLastSibling();
 

@@ -29,18 +29,6 @@ constexpr float kArriveSlack = 0.35f;
 constexpr float kReplanDistance = 0.75f;  // a destination moves this much before a new path
 constexpr float kTurnSpeed = 540.0f;      // degrees per second
 
-const engine::GameObject& RootOf(const engine::GameObject& object) {
-    const engine::Transform* t = &object.transform();
-    while (t->parent()) t = t->parent();
-    return t->gameObject();
-}
-
-bool IsWithin(const engine::GameObject& object, const engine::GameObject& root) {
-    for (const engine::Transform* t = &object.transform(); t; t = t->parent())
-        if (&t->gameObject() == &root) return true;
-    return false;
-}
-
 glm::vec3 Flat(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
 
 float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(Flat(a - b)); }
@@ -138,15 +126,15 @@ bool AISoldier::HasLineOfSight(const engine::GameObject& target) const {
     const glm::vec3 d = to - from;
     const float dist = glm::length(d);
     if (dist < 1e-3f) return true;
-    const engine::GameObject& self = RootOf(gameObject());
-    const engine::GameObject& other = RootOf(target);
+    const engine::GameObject& self = gameObject().transform().root()->gameObject();
+    const engine::GameObject& other = target.transform().root()->gameObject();
     const std::vector<engine::RaycastHit> hits =
         engine::Physics::RaycastAll(from, d / dist, dist, engine::Physics::DefaultRaycastLayers, false);
     for (const engine::RaycastHit& h : hits) {
         if (!h.collider) continue;
         const engine::GameObject& obj = h.gameObject();
-        if (IsWithin(obj, self)) continue;
-        return IsWithin(obj, other);
+        if (obj.transform().IsChildOf(self.transform())) continue;
+        return obj.transform().IsChildOf(other.transform());
     }
     return true;
 }
@@ -420,8 +408,8 @@ bool AISoldier::FindCover(const SoldierTuning& t, const glm::vec3& threat, bool 
     const glm::vec3 me = transform().position();
     const float radius = t.coverSearchRadius;
     if (!(radius > 0.0f)) return false;
-    const engine::GameObject& self = RootOf(gameObject());
-    const engine::GameObject* other = target_ ? &RootOf(*target_.get()) : nullptr;
+    const engine::GameObject& self = gameObject().transform().root()->gameObject();
+    const engine::GameObject* other = target_ ? &target_->transform().root()->gameObject() : nullptr;
     const engine::NavMeshAgent* agent = Agent();
     const float clearance = (agent ? agent->radius() : 0.4f) + kCoverClearance * 0.5f;
 
@@ -436,7 +424,9 @@ bool AISoldier::FindCover(const SoldierTuning& t, const glm::vec3& threat, bool 
         // Moving things, characters and bodies are no cover.
         if (c->attachedRigidbody() || dynamic_cast<engine::CharacterController*>(c)) continue;
         engine::GameObject& obj = c->gameObject();
-        if (IsWithin(obj, self) || (other && IsWithin(obj, *other)) || FindDamageReceiver(obj)) continue;
+        if (obj.transform().IsChildOf(self.transform()) || (other && obj.transform().IsChildOf(other->transform())) ||
+            FindDamageReceiver(obj))
+            continue;
         const glm::vec3 centre = obj.transform().TransformPoint(c->center());
         glm::vec3 away = Flat(centre - threat);
         const float awayLen = glm::length(away);

@@ -11,31 +11,15 @@
 
 namespace kits {
 
-namespace {
-
-const engine::GameObject& RootOf(const engine::GameObject& object) {
-    const engine::Transform* t = &object.transform();
-    while (t->parent()) t = t->parent();
-    return t->gameObject();
-}
-
-bool IsWithin(const engine::GameObject& object, const engine::GameObject& root) {
-    for (const engine::Transform* t = &object.transform(); t; t = t->parent())
-        if (&t->gameObject() == &root) return true;
-    return false;
-}
-
-} // namespace
-
 ShotResult SoldierShot::Resolve(const std::vector<engine::RaycastHit>& hits, const engine::GameObject& shooter) {
     ShotResult result;
-    const engine::GameObject& shooterRoot = RootOf(shooter);
+    const engine::GameObject& shooterRoot = shooter.transform().root()->gameObject();
     size_t first = hits.size();
     for (size_t i = 0; i < hits.size(); ++i) {
         const engine::RaycastHit& h = hits[i];
         if (!h.collider) continue;
         engine::GameObject& obj = h.gameObject();
-        if (IsWithin(obj, shooterRoot)) continue;
+        if (obj.transform().IsChildOf(shooterRoot.transform())) continue;
         if (h.collider->isTrigger() && !obj.GetComponent<HitZone>()) continue;
         first = i;
         break;
