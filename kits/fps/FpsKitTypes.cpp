@@ -1,6 +1,7 @@
 #include "kits/KitTypes.h"
 
 #include "engine/registry/TypeRegistry.h"
+#include "kits/fps/CrosshairGui.h"
 #include "kits/fps/ExplosiveObject.h"
 #include "kits/fps/FPSPlayer.h"
 #include "kits/fps/FPSRigidBodyWalker.h"
@@ -26,6 +27,7 @@ void RegisterFpsKitTypes() {
     r.Register<WeaponBehavior>("WeaponBehavior");
     r.Register<GrenadeObject>("GrenadeObject");
     r.Register<ExplosiveObject>("ExplosiveObject");
+    r.Register<CrosshairGui>("CrosshairGui");
 }
 
 } // namespace kits

@@ -3,6 +3,7 @@
 #include "engine/app/Debug.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
+#include "kits/fps/CrosshairGui.h"
 #include "kits/fps/FpsInputFromDevices.h"
 
 namespace kits {
@@ -17,6 +18,7 @@ void FpsPlayerSpawner::Awake() {
     spawned_ = player;
     if (player && deviceInput && !player->GetComponent<FpsInputFromDevices>())
         player->AddComponent<FpsInputFromDevices>();
+    if (player && deviceInput && !player->GetComponent<CrosshairGui>()) player->AddComponent<CrosshairGui>();
 }
 
 } // namespace kits
