@@ -4,6 +4,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,7 @@ constexpr int kVertsPerPoly = 6;
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMinTileCells = 16;
 constexpr int kMaxTileCells = 2048;
+constexpr float kSeamVertexSpacing = 4.0f; // metres between the vertices put along tile seams
 
 bool IsFinite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -96,6 +98,65 @@ std::string Describe(const char* step, const ErrorContext& ctx, int tx, int tz) 
     return message;
 }
 
+// Recast keeps a contour's run along the edge of its tile as one straight edge, and
+// drops the vertices where two regions meet that edge, so a region touching a seam
+// is bounded there by a single edge as long as the seam. Triangulated, it fans out
+// into slivers reaching across the whole tile, and the path search, which costs a
+// move between the middles of polygon edges, then sees every crossing of the seam
+// tens of metres from where it happens: paths swing out through a tile corner and
+// around the wrong side of obstacles. Vertices at fixed places along the seam (the
+// same in both tiles, so the portals match) keep the polygons there compact.
+bool SplitSeamEdges(rcContourSet& cset, int spacing) {
+    std::vector<int> out;
+    for (int c = 0; c < cset.nconts; ++c) {
+        rcContour& cont = cset.conts[c];
+        out.clear();
+        for (int i = 0; i < cont.nverts; ++i) {
+            const int* a = &cont.verts[i * 4];
+            const int* b = &cont.verts[((i + 1) % cont.nverts) * 4];
+            out.insert(out.end(), a, a + 4);
+            int axis = -1; // the coordinate that runs along the seam
+            if (a[0] == b[0] && (a[0] == 0 || a[0] == cset.width)) axis = 2;
+            else if (a[2] == b[2] && (a[2] == 0 || a[2] == cset.height)) axis = 0;
+            if (axis < 0 || a[axis] == b[axis]) continue;
+            // Multiples of spacing strictly between the ends, from a towards b (contour
+            // coordinates are never negative).
+            const int step = b[axis] > a[axis] ? spacing : -spacing;
+            int k = step > 0 ? (a[axis] / spacing + 1) * spacing : (a[axis] - 1) / spacing * spacing;
+            for (; step > 0 ? k < b[axis] : k > b[axis]; k += step) {
+                // Carries the neighbour data of the edge it splits, but not the flag that
+                // lets Recast remove a vertex.
+                int v[4] = {a[0], 0, a[2], a[3] & ~RC_BORDER_VERTEX};
+                v[axis] = k;
+                // Height of the raw outline there; of the nearest layer when floors overlap.
+                const float t = static_cast<float>(k - a[axis]) / static_cast<float>(b[axis] - a[axis]);
+                const float guess = static_cast<float>(a[1]) + static_cast<float>(b[1] - a[1]) * t;
+                v[1] = static_cast<int>(std::lround(guess));
+                float best = INFINITY;
+                for (int r = 0; r < cont.nrverts; ++r) {
+                    const int* raw = &cont.rverts[r * 4];
+                    if (raw[0] != v[0] || raw[2] != v[2]) continue;
+                    const float d = std::abs(static_cast<float>(raw[1]) - guess);
+                    if (d < best) {
+                        best = d;
+                        v[1] = raw[1];
+                    }
+                }
+                out.insert(out.end(), v, v + 4);
+            }
+        }
+        const int count = static_cast<int>(out.size() / 4);
+        if (count == cont.nverts) continue;
+        int* verts = static_cast<int*>(rcAlloc(sizeof(int) * out.size(), RC_ALLOC_PERM));
+        if (!verts) return false;
+        std::copy(out.begin(), out.end(), verts);
+        rcFree(cont.verts);
+        cont.verts = verts;
+        cont.nverts = count;
+    }
+    return true;
+}
+
 void BakeTile(const BakeJob& job, int tx, int tz, TileResult& result) {
     const std::vector<int>& tris = job.tileTriangles[static_cast<size_t>(tz * job.tilesX + tx)];
     if (tris.empty()) return;
@@ -161,6 +222,12 @@ void BakeTile(const BakeJob& job, int tx, int tz, TileResult& result) {
         return;
     }
     if (contours->nconts == 0) return;
+    const int seamSpacing = std::max(1, static_cast<int>(std::lround(kSeamVertexSpacing / cfg.cs)));
+    if (!SplitSeamEdges(*contours, seamSpacing)) {
+        result.error = "splitting the seam edges of tile (" + std::to_string(tx) + ", " + std::to_string(tz) +
+                       ") failed: out of memory";
+        return;
+    }
 
     std::unique_ptr<rcPolyMesh, PolyMeshDeleter> poly(rcAllocPolyMesh());
     if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) {

@@ -242,6 +242,60 @@ TEST(NavMesh, PathsCrossTileBorders) {
     EXPECT_NEAR(glm::distance(corners.back(), glm::vec3(10, 0, 15)), 0.0f, 0.15f);
 }
 
+TEST(NavMesh, PathsAcrossATileSeamAreAsShortAsOnOneTile) {
+    // Crates just south of the z = 12 seam used to leave the polygons along it as
+    // slivers the length of the tile, and paths crossing there swung out through the
+    // tile corner at (12, 12) and round the far side of the crates, metres longer.
+    const std::vector<NavTriangle> tris = navtest::CrateRowYard();
+    NavMeshSettings tiled, single;
+    tiled.tileSize = 32.0f;
+    single.tileSize = 64.0f;
+    NavMesh seams = navtest::Bake(tris, tiled);
+    NavMesh whole = navtest::Bake(tris, single);
+    ASSERT_EQ(seams.tileCount(), 4);
+    ASSERT_EQ(whole.tileCount(), 1);
+
+    for (float x = -18.0f; x <= 18.0f; x += 1.0f) {
+        for (const float fromZ : {17.0f, -17.0f}) { // crossing the seam southwards and northwards
+            SCOPED_TRACE("x " + std::to_string(x) + ", from z " + std::to_string(fromZ));
+            const glm::vec3 from{x, 0, fromZ}, to{x, 0, -fromZ};
+            std::vector<glm::vec3> tiledPath, singlePath;
+            ASSERT_EQ(seams.FindPath(from, to, tiledPath), NavPathStatus::Complete);
+            ASSERT_EQ(whole.FindPath(from, to, singlePath), NavPathStatus::Complete);
+            EXPECT_LT(navtest::PathLength(tiledPath), navtest::PathLength(singlePath) + 1.0f);
+            EXPECT_NEAR(glm::distance(tiledPath.back(), to), 0.0f, 0.15f);
+        }
+    }
+}
+
+TEST(NavMesh, SurfaceFollowsTheGroundAcrossTileSeams) {
+    // A ridge along z = 0 rising 3 m; 8 m tiles put seams across it and along it.
+    const float rise = 3.0f, half = 20.0f;
+    const glm::vec3 a{-half, 0, -half}, b{0, rise, -half}, c{half, 0, -half};
+    const glm::vec3 d{-half, 0, half}, e{0, rise, half}, f{half, 0, half};
+    const std::vector<NavTriangle> tris{{a, b, e}, {a, e, d}, {b, c, f}, {b, f, e}};
+    auto ground = [&](float x) { return rise * (1.0f - std::abs(x) / half); };
+    NavMeshSettings settings;
+    settings.tileSize = 8.0f;
+    NavMesh mesh = navtest::Bake(tris, settings);
+    ASSERT_GT(mesh.tileCount(), 20);
+
+    int missed = 0;
+    float worst = 0.0f;
+    for (const float z : {-12.0f, -4.0f, 3.9f, 4.0f, 4.1f, 6.0f, 12.0f}) { // on, beside and between seams
+        for (float x = -19.0f; x <= 19.0f; x += 0.1f) {
+            glm::vec3 onMesh;
+            if (!mesh.SamplePosition({x, ground(x), z}, 0.5f, onMesh)) {
+                ++missed;
+                continue;
+            }
+            worst = std::max(worst, std::abs(onMesh.y - ground(onMesh.x)));
+        }
+    }
+    EXPECT_EQ(missed, 0);
+    EXPECT_LT(worst, 0.25f); // two cell heights: voxels and height detail
+}
+
 TEST(NavMesh, RaycastStopsAtWalls) {
     std::vector<NavTriangle> tris = navtest::OpenFloor();
     AddWall(tris, -0.2f, -4, 0.2f, 4);

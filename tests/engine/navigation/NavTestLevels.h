@@ -41,6 +41,19 @@ inline std::vector<engine::NavTriangle> OpenFloor(float half = 10.0f) {
     return tris;
 }
 
+// A 40 x 40 m yard (x and z from -20 to 20) with a row of crates across it at z = 8 to 9.
+// Baked with 32 m tiles its seams run at x = 12 and z = 12, so the crates stand a few
+// metres south of a seam; with 64 m tiles it is one tile.
+inline std::vector<engine::NavTriangle> CrateRowYard() {
+    std::vector<engine::NavTriangle> tris;
+    AddFloor(tris, -20, -20, 20, 20);
+    AddWall(tris, -10.2f, 7.65f, -7.8f, 8.35f);
+    AddWall(tris, -3.0f, 8.65f, -1.0f, 9.35f);
+    AddWall(tris, 3.8f, 7.15f, 6.2f, 7.85f);
+    AddWall(tris, 10.0f, 8.65f, 12.0f, 9.35f);
+    return tris;
+}
+
 inline engine::NavMesh Bake(const std::vector<engine::NavTriangle>& tris, engine::NavMeshSettings settings = {}) {
     engine::NavMesh mesh;
     std::string error;

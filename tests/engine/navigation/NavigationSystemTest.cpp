@@ -363,6 +363,57 @@ TEST(NavigationSystem, StaleIdsDoNothing) {
     EXPECT_EQ(nav.agentCount(), 1);
 }
 
+TEST(NavigationSystem, AgentsCrossTileSeamsAsFastAsOnOneTile) {
+    // Agents from both sides of the z = 12 seam walk across it and past the crate row;
+    // with 32 m tiles they must arrive as soon as with one 64 m tile, at the same height.
+    struct Walk {
+        glm::vec3 from, to;
+    };
+    std::vector<Walk> walks;
+    for (float x = -16.0f; x <= 16.0f; x += 4.0f) {
+        walks.push_back({{x, 0, 17}, {x, 0, -17}});
+        walks.push_back({{x + 2.0f, 0, -17}, {x + 2.0f, 0, 17}});
+    }
+    auto run = [&](float tileSize, std::vector<float>& times, std::vector<glm::vec3>& ends) {
+        NavigationSystem nav;
+        NavMeshSettings settings;
+        settings.tileSize = tileSize;
+        std::string error;
+        ASSERT_TRUE(nav.BuildNavMesh(navtest::CrateRowYard(), settings, error)) << error;
+        NavAgentParams params;
+        params.obstacleAvoidance = false; // each walk on its own
+        std::vector<NavAgentId> ids;
+        for (const Walk& w : walks) {
+            ids.push_back(nav.AddAgent(w.from, params));
+            ASSERT_TRUE(nav.SetDestination(ids.back(), w.to));
+        }
+        times.assign(walks.size(), -1.0f);
+        size_t arrived = 0;
+        for (float t = kDt; t < 30.0f && arrived < ids.size(); t += kDt) {
+            nav.Update(kDt);
+            for (size_t i = 0; i < ids.size(); ++i) {
+                if (times[i] >= 0.0f || nav.HasPath(ids[i])) continue;
+                times[i] = t;
+                ++arrived;
+            }
+        }
+        for (NavAgentId id : ids) ends.push_back(nav.GetPosition(id));
+    };
+    std::vector<float> tiled, single;
+    std::vector<glm::vec3> tiledEnds, singleEnds;
+    run(32.0f, tiled, tiledEnds);
+    run(64.0f, single, singleEnds);
+    ASSERT_EQ(tiled.size(), walks.size());
+    ASSERT_EQ(single.size(), walks.size());
+    for (size_t i = 0; i < walks.size(); ++i) {
+        SCOPED_TRACE("walk " + std::to_string(i));
+        ASSERT_GT(tiled[i], 0.0f); // arrived
+        EXPECT_LT(tiled[i], single[i] + 0.3f);
+        EXPECT_LT(Distance2D(tiledEnds[i], walks[i].to), 0.02f);
+        EXPECT_NEAR(tiledEnds[i].y, singleEnds[i].y, 0.01f);
+    }
+}
+
 TEST(NavigationSystem, AgentsPassingHeadOnKeepApart) {
     auto run = [](std::vector<glm::vec3>& trace) {
         NavigationSystem nav;
