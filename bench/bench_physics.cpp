@@ -8,33 +8,13 @@
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "bench/MallocCounter.h"
 
 using namespace engine;
 
-// Heap allocations, counted by interposing malloc (which operator new and
-// Bullet's allocator both end in). Only where glibc lets us and no sanitizer
-// owns malloc; elsewhere the count stays at zero and is not reported.
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-#define FPS_BENCH_COUNT_ALLOCATIONS 1
-namespace {
-std::atomic<long> g_mallocs{0};
-}
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* malloc(size_t size) {
-    g_mallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-#endif
+using bench_support::Mallocs;
 
 namespace {
-
-long Mallocs() {
-#ifdef FPS_BENCH_COUNT_ALLOCATIONS
-    return g_mallocs.load(std::memory_order_relaxed);
-#else
-    return 0;
-#endif
-}
 
 constexpr float kDt = 0.02f;
 

@@ -25,32 +25,13 @@
 #include "engine/physics/components/Collision.h"
 #include "engine/physics/components/Rigidbody.h"
 #include "engine/physics/components/SphereCollider.h"
+#include "bench/MallocCounter.h"
 
 using namespace engine;
 
-// Heap allocations, counted by interposing malloc (operator new and Bullet's
-// allocator both end in it). Only with glibc and no sanitizer owning malloc.
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-#define FPS_BENCH_COUNT_ALLOCATIONS 1
-namespace {
-std::atomic<long> g_mallocs{0};
-}
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* malloc(size_t size) {
-    g_mallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-#endif
+using bench_support::Mallocs;
 
 namespace {
-
-long Mallocs() {
-#ifdef FPS_BENCH_COUNT_ALLOCATIONS
-    return g_mallocs.load(std::memory_order_relaxed);
-#else
-    return 0;
-#endif
-}
 
 // The shipped content folder, found from this source file: bench/../content.
 std::string ContentDir() {
