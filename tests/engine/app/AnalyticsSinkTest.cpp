@@ -11,32 +11,14 @@
 
 #include "engine/app/AnalyticsSink.h"
 #include "engine/app/Trace.h"
+#include "tests/support/TestFiles.h"
 
 using engine::AnalyticsSink;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<nlohmann::json> ReadLines(const fs::path& path) {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-    return lines;
-}
-
-// An empty scratch folder, removed again at the end of the test.
-struct TempDir {
-    explicit TempDir(const std::string& name)
-        : path(fs::temp_directory_path() / (name + "_" + std::to_string(getpid()))) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
+using test::TempDir;
 
 } // namespace
 
@@ -57,7 +39,7 @@ TEST(AnalyticsSink, AppendsLinesAcrossSinksAndCreatesFolders) {
         sink.Event("null_params", nullptr);
         EXPECT_EQ(sink.Count(), 3);
     }
-    auto lines = ReadLines(file);
+    auto lines = test::ReadJsonLines(file);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], nlohmann::json::parse(R"({"event":"level_start","params":{"level":"docks","difficulty":2},"seq":1})"));
     EXPECT_EQ(lines[1], nlohmann::json::parse(R"({"event":"death","params":{},"seq":2})"));
@@ -77,13 +59,13 @@ TEST(AnalyticsSink, MirrorsEventsToTheTrace) {
     sink.Event("bad\xff", {{"text", "x\xc3"}});  // invalid UTF-8 is replaced, not thrown
     trace.Close();
 
-    auto lines = ReadLines(dir / "trace.jsonl");
+    auto lines = test::ReadJsonLines(dir / "trace.jsonl");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], nlohmann::json::parse(
                             R"({"frame":12,"time":0.2,"event":"analytics","name":"pickup","params":{"item":"medkit"}})"));
     EXPECT_EQ(lines[1]["event"], "analytics");
     EXPECT_EQ(lines[1]["name"], "bad\xEF\xBF\xBD");
-    EXPECT_EQ(ReadLines(dir / "analytics.jsonl").size(), 2u);
+    EXPECT_EQ(test::ReadJsonLines(dir / "analytics.jsonl").size(), 2u);
 }
 
 TEST(AnalyticsSink, UnwritableFileIsReportedOnceAndEventsStillReachTheTrace) {
@@ -105,7 +87,7 @@ TEST(AnalyticsSink, UnwritableFileIsReportedOnceAndEventsStillReachTheTrace) {
         EXPECT_EQ(err.find("AnalyticsSink", first + 1), std::string::npos) << "reported more than once: " << err;
     }
     trace.Close();
-    auto lines = ReadLines(dir / "trace.jsonl");
+    auto lines = test::ReadJsonLines(dir / "trace.jsonl");
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[5]["name"], "b");
     EXPECT_EQ(lines[5]["params"]["n"], 1);

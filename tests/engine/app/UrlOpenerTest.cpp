@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Trace.h"
+#include "tests/support/TestFiles.h"
 #include "engine/app/UrlOpener.h"
 
 using engine::UrlOpener;
@@ -22,26 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<nlohmann::json> ReadLines(const fs::path& path) {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-    return lines;
-}
-
-// An empty scratch folder, removed again at the end of the test.
-struct TempDir {
-    explicit TempDir(const std::string& name)
-        : path(fs::temp_directory_path() / (name + "_" + std::to_string(getpid()))) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
+using test::TempDir;
 
 // Points PATH somewhere else for the duration of a test.
 class ScopedPath {
@@ -175,7 +157,7 @@ TEST(UrlOpener, RecordModeKeepsAcceptedAddressesAndTracesEveryAttempt) {
 
     EXPECT_EQ(opener.Opened(), (std::vector<std::string>{"https://example.com/store", "http://localhost:8080/credits"}));
 
-    auto lines = ReadLines(tracePath);
+    auto lines = test::ReadJsonLines(tracePath);
     ASSERT_EQ(lines.size(), 4u);
     const bool accepted[] = {true, false, false, true};
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -204,7 +186,7 @@ TEST(UrlOpener, LaunchFailsCleanlyWhenNoOpenerExists) {
         EXPECT_TRUE(opener.Opened().empty());
     }
     trace.Close();
-    auto lines = ReadLines(tracePath);
+    auto lines = test::ReadJsonLines(tracePath);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["accepted"], false);
 }
