@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Trace.h"
-#include "tests/support/TestFiles.h"
 #include "engine/app/UrlOpener.h"
+#include "tests/support/TestFiles.h"
 
 using engine::UrlOpener;
 namespace fs = std::filesystem;
