@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/audio/WavFile.h"
+#include "engine/core/ColorCodec.h"
 #include "engine/registry/ContentError.h"
 #include "engine/registry/FieldCodec.h"
 

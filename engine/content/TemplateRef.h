@@ -13,3 +13,6 @@ struct TemplateRef {
 };
 
 } // namespace engine
+
+// Reading the field from content goes with the type.
+#include "engine/content/TemplateCodec.h"

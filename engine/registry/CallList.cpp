@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/HandleCodec.h"
 #include "engine/registry/TypeRegistry.h"
 
 namespace engine {

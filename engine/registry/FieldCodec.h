@@ -12,24 +12,14 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Color.h"
-#include "engine/core/Handle.h"
-#include "engine/content/TemplateRef.h"
 #include "engine/registry/JsonPath.h"
 #include "engine/registry/ReadContext.h"
 #include "engine/registry/TypeInfo.h"
 
 namespace engine {
 
-class GameObject;
-std::string PrintReal(double value);
-bool ParseColor(const nlohmann::json& j, Color& out);  // [r,g,b], [r,g,b,a] or "#RRGGBB[AA]"            // general format, up to 7 significant digits
-std::string ObjectPathOf(const Object* object);  // "Root/Child", or "null"
-std::string SpriteNameOf(const Sprite* sprite);
-std::string ClipNameOf(const AudioClip* clip);
-std::string TemplatePathOf(const Template* tmpl);
-GameObject* OwnerOf(Component& component);
-Component* FindComponentOn(GameObject& object, const TypeInfo& type);
+class Component;
+std::string PrintReal(double value);  // general format, up to 7 significant digits
 
 template <class T, class = void>
 struct FieldCodec;  // no codec: the field type is not supported in content
@@ -158,14 +148,6 @@ struct FieldCodec<glm::quat> {
     }
 };
 
-template <>
-struct FieldCodec<Color> {
-    static const char* What() { return "a colour ([r, g, b], [r, g, b, a] or \"#RRGGBB[AA]\")"; }
-    static const char* Plural() { return "colours"; }
-    static void Read(Color& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx);
-    static std::string Print(const Color& v) { return detail::PrintFloats(&v.r, 4); }
-};
-
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static std::string What() { return std::string("an array of ") + FieldCodec<T>::Plural(); }
@@ -188,77 +170,6 @@ struct FieldCodec<std::vector<T>> {
         }
         return out + "]";
     }
-};
-
-// References to other objects of the same file, by path from a root.
-template <class T>
-struct FieldCodec<Handle<T>> {
-    static std::string What() {
-        if constexpr (std::is_same_v<T, GameObject>) return "an object path or null";
-        else return "a path to an object with " + TypeInfo::Of<T>().name() + ", or null";
-    }
-    static const char* Plural() { return "object paths"; }
-    static void Read(Handle<T>& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
-        v.reset();
-        if (j.is_null()) return;
-        if (!j.is_string()) ctx.Fail(at, "expected " + What());
-        std::string path = j.get<std::string>();
-        std::string where = at.ToPointer();
-        Handle<T>* target = &v;
-        ReadContext* c = &ctx;
-        ctx.Defer([target, path, where, c] {
-            GameObject* obj = c->FindObject(path);
-            if (!obj) c->FailAt(where, "no object at path \"" + path + "\"");
-            if constexpr (std::is_same_v<T, GameObject>) {
-                *target = obj;
-            } else {
-                Component* comp = FindComponentOn(*obj, TypeInfo::Of<T>());
-                if (!comp) c->FailAt(where, "object \"" + path + "\" has no " + TypeInfo::Of<T>().name());
-                *target = static_cast<T*>(comp);
-            }
-        });
-    }
-    static std::string Print(const Handle<T>& v) { return ObjectPathOf(v.get()); }
-};
-
-template <>
-struct FieldCodec<TemplateRef> {
-    static const char* What() { return "a template resource path or null"; }
-    static const char* Plural() { return "template resource paths"; }
-    static void Read(TemplateRef& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
-        v = {};
-        if (j.is_null()) return;
-        if (!j.is_string()) ctx.Fail(at, std::string("expected ") + What());
-        v.path = j.get<std::string>();
-        v.tmpl = ctx.FindTemplate(v.path, at);
-    }
-    static std::string Print(const TemplateRef& v) { return v.tmpl ? v.path : "null"; }
-};
-
-template <>
-struct FieldCodec<const Sprite*> {
-    static const char* What() { return "a sprite name or null"; }
-    static const char* Plural() { return "sprite names"; }
-    static void Read(const Sprite*& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
-        v = nullptr;
-        if (j.is_null()) return;
-        if (!j.is_string()) ctx.Fail(at, std::string("expected ") + What());
-        v = ctx.FindSprite(j.get<std::string>(), at);
-    }
-    static std::string Print(const Sprite* v) { return SpriteNameOf(v); }
-};
-
-template <>
-struct FieldCodec<const AudioClip*> {
-    static const char* What() { return "a sound name or null"; }
-    static const char* Plural() { return "sound names"; }
-    static void Read(const AudioClip*& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
-        v = nullptr;
-        if (j.is_null()) return;
-        if (!j.is_string()) ctx.Fail(at, std::string("expected ") + What());
-        v = ctx.FindClip(j.get<std::string>(), at);
-    }
-    static std::string Print(const AudioClip* v) { return ClipNameOf(v); }
 };
 
 // Plain records (a struct with a static Reflect(TypeBuilder<S>&)), read from a JSON object.

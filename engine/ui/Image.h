@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/assets/Sprite.h"
+#include "engine/assets/SpriteCodec.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/registry/TypeBuilder.h"

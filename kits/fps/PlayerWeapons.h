@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClipCodec.h"
 #include "engine/content/TemplateRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"

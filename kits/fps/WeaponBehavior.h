@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/audio/AudioClipCodec.h"
 #include "engine/content/TemplateRef.h"
 #include "engine/core/Component.h"
 #include "engine/registry/TypeBuilder.h"

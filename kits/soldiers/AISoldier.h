@@ -17,6 +17,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/audio/AudioClipCodec.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/registry/TypeBuilder.h"

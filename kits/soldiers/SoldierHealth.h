@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/audio/AudioClipCodec.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/registry/TypeBuilder.h"
