@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/MallocCounter.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Services.h"
 #include "engine/physics/components/BoxCollider.h"
 #include "engine/physics/components/Collision.h"
 #include "engine/physics/components/Rigidbody.h"
 #include "engine/physics/components/SphereCollider.h"
-#include "bench/MallocCounter.h"
+#include "engine/runtime/Services.h"
 
 using namespace engine;
 

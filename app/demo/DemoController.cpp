@@ -1,6 +1,6 @@
 #include "app/demo/DemoController.h"
 
-#include "engine/app/Debug.h"
+#include "engine/core/Debug.h"
 
 namespace app {
 

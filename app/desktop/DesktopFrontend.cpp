@@ -9,9 +9,9 @@
 
 #include "app/runner/ScriptPlayer.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Services.h"
 #include "engine/graphics/Camera.h"
 #include "engine/registry/ContentError.h"
+#include "engine/runtime/Services.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 #include "app/runner/AppTypes.h"
 
 #include "app/demo/DemoController.h"
-#include "engine/core/EngineTypes.h"
 #include "engine/registry/TypeRegistry.h"
+#include "engine/runtime/EngineTypes.h"
 #include "game/GameTypes.h"
 #include "kits/KitTypes.h"
 

@@ -9,8 +9,8 @@
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineConfig.h"
-#include "engine/core/Services.h"
 #include "engine/registry/ContentError.h"
+#include "engine/runtime/Services.h"
 
 namespace app {
 

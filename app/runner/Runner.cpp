@@ -12,9 +12,9 @@
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineConfig.h"
-#include "engine/core/Services.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/registry/ContentError.h"
+#include "engine/runtime/Services.h"
 
 #ifndef FPS_DEFAULT_CONTENT_DIR
 #define FPS_DEFAULT_CONTENT_DIR "content"

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Services.h"
 #include "engine/registry/TypeInfo.h"
+#include "engine/runtime/Services.h"
 
 namespace app {
 

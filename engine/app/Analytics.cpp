@@ -1,12 +1,12 @@
 #include "engine/app/Analytics.h"
 
+#include "engine/app/AnalyticsSink.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Services.h"
 
 namespace engine {
 
 void Analytics::CustomEvent(std::string_view name, const nlohmann::ordered_json& params) {
-    Engine::Current().services().analytics.Event(name, params);
+    Engine::Current().Service<AnalyticsSink>().Event(name, params);
 }
 
 } // namespace engine

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/app/Trace.h"
+#include "engine/core/Trace.h"
 
 namespace engine {
 

@@ -1,56 +1,60 @@
 #include "engine/app/Application.h"
 
+#include "engine/app/UrlOpener.h"
+#include "engine/core/AppState.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Services.h"
+#include "engine/core/EngineConfig.h"
+#include "engine/core/Trace.h"
 
 namespace engine {
 
 namespace {
-Services& S() { return Engine::Current().services(); }
+AppState& App() { return Engine::Current().Service<AppState>(); }
+Trace& Log() { return Engine::Current().Service<Trace>(); }
 } // namespace
 
-RuntimePlatform Application::platform() { return S().app.platform; }
-const std::string& Application::identifier() { return S().app.identifier; }
+RuntimePlatform Application::platform() { return App().platform; }
+const std::string& Application::identifier() { return App().identifier; }
 bool Application::isMobilePlatform() {
-    RuntimePlatform p = S().app.platform;
+    RuntimePlatform p = App().platform;
     return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
 }
-bool Application::OpenURL(std::string_view url) { return S().urls.Open(url); }
+bool Application::OpenURL(std::string_view url) { return Engine::Current().Service<UrlOpener>().Open(url); }
 void Application::Quit() {
-    S().app.quitRequested = true;
-    S().trace.Event("quit");
+    App().quitRequested = true;
+    Log().Event("quit");
 }
-bool Application::quitRequested() { return S().app.quitRequested; }
-bool Application::logEnabled() { return S().app.logEnabled; }
+bool Application::quitRequested() { return App().quitRequested; }
+bool Application::logEnabled() { return App().logEnabled; }
 void Application::SetLogEnabled(bool enabled) {
-    if (S().app.logEnabled == enabled) return;
-    S().app.logEnabled = enabled;
-    S().trace.Event("log_output", {{"enabled", enabled}});
+    if (App().logEnabled == enabled) return;
+    App().logEnabled = enabled;
+    Log().Event("log_output", {{"enabled", enabled}});
 }
 
-int Screen::sleepTimeout() { return S().app.sleepTimeout; }
+int Screen::sleepTimeout() { return App().sleepTimeout; }
 void Screen::SetSleepTimeout(int timeout) {
-    if (S().app.sleepTimeout == timeout) return;
-    S().app.sleepTimeout = timeout;
-    S().trace.Event("sleep_timeout", {{"value", timeout}});
+    if (App().sleepTimeout == timeout) return;
+    App().sleepTimeout = timeout;
+    Log().Event("sleep_timeout", {{"value", timeout}});
 }
-int Screen::width() { return S().config.screenWidth; }
-int Screen::height() { return S().config.screenHeight; }
+int Screen::width() { return Engine::Current().Service<EngineConfig>().screenWidth; }
+int Screen::height() { return Engine::Current().Service<EngineConfig>().screenHeight; }
 
-int QualitySettings::GetQualityLevel() { return S().app.qualityLevel; }
+int QualitySettings::GetQualityLevel() { return App().qualityLevel; }
 void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
-    const auto& names = S().app.qualityNames;
+    const auto& names = App().qualityNames;
     if (names.empty()) return;
     if (index < 0) index = 0;
     if (index >= static_cast<int>(names.size())) index = static_cast<int>(names.size()) - 1;
-    S().app.qualityLevel = index;
-    S().trace.Event("quality_level", {{"value", index}, {"expensive", applyExpensiveChanges}});
+    App().qualityLevel = index;
+    Log().Event("quality_level", {{"value", index}, {"expensive", applyExpensiveChanges}});
 }
-const std::vector<std::string>& QualitySettings::names() { return S().app.qualityNames; }
-int QualitySettings::masterTextureLimit() { return S().app.masterTextureLimit; }
+const std::vector<std::string>& QualitySettings::names() { return App().qualityNames; }
+int QualitySettings::masterTextureLimit() { return App().masterTextureLimit; }
 void QualitySettings::SetMasterTextureLimit(int limit) {
-    S().app.masterTextureLimit = limit < 0 ? 0 : limit;
-    S().trace.Event("texture_limit", {{"value", S().app.masterTextureLimit}});
+    App().masterTextureLimit = limit < 0 ? 0 : limit;
+    Log().Event("texture_limit", {{"value", App().masterTextureLimit}});
 }
 
 } // namespace engine

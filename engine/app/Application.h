@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/app/AppState.h"
+#include "engine/core/AppState.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
-#include "engine/app/Debug.h"
 #include "engine/audio/WavFile.h"
+#include "engine/core/Debug.h"
 
 namespace engine {
 

@@ -4,12 +4,12 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Services.h"
+#include "engine/core/Trace.h"
 
 namespace engine {
 
 namespace {
-AudioSystem& System() { return Engine::Current().services().audio; }
+AudioSystem& System() { return Engine::Current().Service<AudioSystem>(); }
 } // namespace
 
 void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
@@ -39,7 +39,7 @@ void AudioSource::OnDisable() {
 void AudioSource::OnDestroy() { System().Remove(this); }
 
 void AudioSource::Trace(const AudioClip* c, float vol, bool oneShot) const {
-    Engine::Current().services().trace.Event(
+    Engine::Current().Service<engine::Trace>().Event(
         "sound", {{"clip", c->name()}, {"object", gameObject().name()}, {"volume", vol}, {"oneShot", oneShot}});
 }
 

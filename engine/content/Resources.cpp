@@ -1,14 +1,17 @@
 #include "engine/content/Resources.h"
 
+#include "engine/content/ContentLibrary.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Services.h"
+#include "engine/core/Trace.h"
 
 namespace engine {
 
 const Template* Resources::Load(std::string_view path) {
-    return Engine::Current().services().content.FindTemplate(path);
+    return Engine::Current().Service<ContentLibrary>().FindTemplate(path);
 }
+
+bool Resources::HasContent() { return Engine::Current().Service<ContentLibrary>().HasContent(); }
 
 TemplateRef Resources::LoadRef(std::string_view path) {
     TemplateRef ref;
@@ -21,15 +24,14 @@ namespace {
 GameObject* Build(const Template* tmpl, const glm::vec3* position, const glm::quat* rotation, Transform* parent) {
     if (!tmpl) return nullptr;
     Engine& engine = Engine::Current();
-    Services& services = engine.services();
-    ContentLoader loader(services.content, *tmpl);
+    ContentLoader loader(engine.Service<ContentLibrary>(), *tmpl);
     GameObject* root = loader.Build().front();
     Transform& t = root->transform();
     // The template's own pose is local to the parent unless a world pose is given;
     // either way the pose is in place before the first Awake.
     if (position) t.SetLocalPosition(parent ? parent->InverseTransformPoint(*position) : *position);
     if (rotation) t.SetLocalRotation(parent ? glm::inverse(parent->rotation()) * *rotation : *rotation);
-    services.trace.Event("instantiate", {{"template", tmpl->name()}});
+    engine.Service<Trace>().Event("instantiate", {{"template", tmpl->name()}});
     engine.Attach(*root, parent);
     return root;
 }

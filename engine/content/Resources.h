@@ -18,6 +18,8 @@ public:
     // Null when content/resources/<path>.json does not exist.
     static const Template* Load(std::string_view path);
     static TemplateRef LoadRef(std::string_view path);
+    // False when the engine runs without a content folder (tests that build in code).
+    static bool HasContent();
 };
 
 // Builds a live copy of the template (null template: null). Errors in the template's

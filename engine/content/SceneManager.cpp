@@ -1,14 +1,15 @@
 #include "engine/content/SceneManager.h"
 
+#include "engine/content/ContentLibrary.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Services.h"
+#include "engine/core/Trace.h"
 #include "engine/registry/ContentError.h"
 
 namespace engine {
 
 namespace {
-SceneManager& Scenes() { return Engine::Current().services().scenes; }
+SceneManager& Scenes() { return Engine::Current().Service<SceneManager>(); }
 } // namespace
 
 void SceneManager::LoadScene(std::string_view name) { Scenes().RequestLoad(name); }
@@ -18,8 +19,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
 const std::string& SceneManager::ActiveSceneName() { return Scenes().activeScene(); }
 
 void SceneManager::CheckExists(std::string_view name) const {
-    if (!services_.content.FindScene(name))
-        throw ContentError("no scene \"" + std::string(name) + "\" (" + services_.content.SceneFile(name) + ")");
+    if (!content_.FindScene(name))
+        throw ContentError("no scene \"" + std::string(name) + "\" (" + content_.SceneFile(name) + ")");
 }
 
 void SceneManager::RequestLoad(std::string_view name) {
@@ -35,15 +36,15 @@ std::shared_ptr<AsyncOperation> SceneManager::RequestLoadAsync(std::string_view 
 }
 
 void SceneManager::LoadNow(const std::string& name) {
-    const Template* scene = services_.content.FindScene(name);
-    if (!scene) throw ContentError("no scene \"" + name + "\" (" + services_.content.SceneFile(name) + ")");
+    const Template* scene = content_.FindScene(name);
+    if (!scene) throw ContentError("no scene \"" + name + "\" (" + content_.SceneFile(name) + ")");
     // Build first so a broken scene leaves the current one in place.
-    ContentLoader loader(services_.content, *scene);
+    ContentLoader loader(content_, *scene);
     std::vector<GameObject*> roots = loader.Build();
     Engine& engine = Engine::Current();
     engine.DestroySceneObjects();
     active_ = name;
-    services_.trace.Event("scene_load", {{"scene", name}});
+    trace_.Event("scene_load", {{"scene", name}});
     for (GameObject* root : roots) engine.Attach(*root, nullptr);
 }
 

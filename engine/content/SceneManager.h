@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/content/AsyncOperation.h"
+#include "engine/core/AsyncOperation.h"
 
 namespace engine {
 
-class Services;
+class ContentLibrary;
+class Trace;
 
 class SceneManager {
 public:
@@ -22,7 +23,7 @@ public:
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
     static const std::string& ActiveSceneName();
 
-    explicit SceneManager(Services& services) : services_(services) {}
+    SceneManager(ContentLibrary& content, Trace& trace) : content_(content), trace_(trace) {}
     void RequestLoad(std::string_view name);
     std::shared_ptr<AsyncOperation> RequestLoadAsync(std::string_view name);
     // Replaces the scene now (start-up, and at the end of a frame).
@@ -32,7 +33,8 @@ public:
 
 private:
     void CheckExists(std::string_view name) const;
-    Services& services_;
+    ContentLibrary& content_;
+    Trace& trace_;
     std::string active_;
     std::string pending_;
     std::vector<std::shared_ptr<AsyncOperation>> async_;

@@ -1,6 +1,6 @@
 #include "engine/core/Component.h"
 
-#include "engine/app/Debug.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -64,5 +64,8 @@ bool Component::IsInvoking(std::string_view method) const {
 }
 
 void Component::SendMessage(std::string_view method, const MethodArg& arg) { owner_->SendMessage(method, arg); }
+
+// Defined here, where a component is a complete type (the registry sits below the core).
+std::unique_ptr<Component> TypeInfo::Create() const { return create_(); }
 
 } // namespace engine

@@ -6,9 +6,9 @@
 
 #include "engine/core/ComponentPool.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/registry/MethodArg.h"
 #include "engine/registry/TypeInfo.h"
-#include "engine/routines/Routine.h"
 
 namespace engine {
 

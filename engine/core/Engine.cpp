@@ -4,10 +4,9 @@
 #include <stdexcept>
 
 #include "engine/core/EngineConfig.h"
-#include "engine/core/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ProcessState.h"
-#include "engine/core/Services.h"
+#include "engine/core/Trace.h"
 
 namespace engine {
 
@@ -20,8 +19,7 @@ void Engine::Init(const EngineConfig& config) {
     if (current_) throw std::logic_error("only one engine may exist at a time");
     current_ = this;
     ProcessState::ResetAll();
-    RegisterEngineTypes();
-    services_ = std::make_unique<Services>(*this, config);
+    runtime_ = EngineRuntime::Assemble(*this, config);
 }
 
 Engine::~Engine() {
@@ -32,7 +30,8 @@ Engine::~Engine() {
         DeleteHierarchy(&root);
     }
     routines_.Clear();
-    services_.reset();
+    runtime_.reset();
+    services_.Clear();
     current_ = nullptr;
 }
 
@@ -222,7 +221,7 @@ void Engine::Frame(double realSeconds) {
     double scaled = std::min<double>(realSeconds, t.maximumDeltaTime) * t.timeScale;
     t.deltaTime = static_cast<float>(scaled);
     t.time += scaled;
-    services_->BeginFrame(t.frameCount, t.time);
+    runtime_->BeginFrame(t.frameCount, t.time);
 
     for (EngineSystem* s : systems_) s->BeginFrame();
     FlushStarts();
@@ -253,13 +252,13 @@ void Engine::Frame(double realSeconds) {
     RunList(kLate, &Component::LateUpdate);
     for (EngineSystem* s : systems_) s->Render();
 
-    services_->BeginGui();
+    runtime_->BeginGui();
     RunList(kGui, &Component::OnGUI);
-    services_->EndGui();
+    runtime_->EndGui();
     for (EngineSystem* s : systems_) s->AfterGUI();
 
     ProcessDestroys();
-    services_->EndFrame();  // scene loads take effect here
+    runtime_->EndFrame();  // scene loads take effect here
     ProcessDestroys();
     CompactLists();
     for (EngineSystem* s : systems_) s->EndFrame();
@@ -269,7 +268,7 @@ void Engine::SetTimeScale(float scale) {
     if (!(scale >= 0.0f)) scale = 0.0f;
     if (scale == time_.timeScale) return;
     time_.timeScale = scale;
-    services_->trace.Event("time_scale", {{"value", scale}});
+    Service<Trace>().Event("time_scale", {{"value", scale}});
 }
 
 void Engine::Shutdown() {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine instance: owns every scene object, runs the lifecycle and the frame,
-// and holds the services behind the static facades (Time, PlayerPrefs, Input...).
+// and holds the per-engine state behind the static facades (Time, PlayerPrefs,
+// Input...) in its service slots, which engine/runtime fills when it assembles it.
 // One engine exists at a time; creating one resets all process-wide game state.
 #include <cstdint>
 #include <memory>
@@ -9,11 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/EngineRuntime.h"
 #include "engine/core/EngineSystem.h"
+#include "engine/core/InvokeScheduler.h"
 #include "engine/core/Object.h"
-#include "engine/routines/InvokeScheduler.h"
-#include "engine/routines/RoutineScheduler.h"
-#include "engine/time/TimeState.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/ServiceSlots.h"
+#include "engine/core/TimeState.h"
 
 namespace engine {
 
@@ -43,7 +46,15 @@ public:
     void SetTimeScale(float scale);
     RoutineScheduler& routines() { return routines_; }
     InvokeScheduler& invokes() { return invokes_; }
-    Services& services() { return *services_; }
+    // The whole services table (engine/runtime/Services.h), for tests and app code;
+    // engine subsystems, kits and game code use the facades instead.
+    Services& services() { return runtime_->services(); }
+    // The per-engine state of a subsystem, provided by the runtime.
+    template <class T>
+    T& Service() const {
+        return services_.Get<T>();
+    }
+    ServiceSlots& slots() { return services_; }
     void AddSystem(EngineSystem* system) { systems_.push_back(system); }
     void RemoveSystem(EngineSystem* system);
 
@@ -133,7 +144,8 @@ private:
     double fixedAccumulator_ = 0.0;
     RoutineScheduler routines_;
     InvokeScheduler invokes_;
-    std::unique_ptr<Services> services_;
+    ServiceSlots services_;
+    std::unique_ptr<EngineRuntime> runtime_;
     bool shutDown_ = false;
 };
 

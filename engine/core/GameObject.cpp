@@ -1,6 +1,6 @@
 #include "engine/core/GameObject.h"
 
-#include "engine/app/Debug.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 
 namespace engine {

@@ -3,8 +3,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineConfig.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Services.h"
+#include "engine/graphics/GraphicsRegistry.h"
 
 namespace engine {
 
@@ -17,17 +18,17 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
         .Field("backgroundColor", &Camera::backgroundColor);
 }
 
-void Camera::OnEnable() { Engine::Current().services().graphics.cameras.Add(this); }
-void Camera::OnDisable() { Engine::Current().services().graphics.cameras.Remove(this); }
+void Camera::OnEnable() { Engine::Current().Service<GraphicsRegistry>().cameras.Add(this); }
+void Camera::OnDisable() { Engine::Current().Service<GraphicsRegistry>().cameras.Remove(this); }
 
 Camera* Camera::main() {
-    for (Camera* c : Engine::Current().services().graphics.cameras.items())
+    for (Camera* c : Engine::Current().Service<GraphicsRegistry>().cameras.items())
         if (c->gameObject().CompareTag("MainCamera")) return c;
     return nullptr;
 }
 
 float Camera::aspect() const {
-    const EngineConfig& c = Engine::Current().services().config;
+    const EngineConfig& c = Engine::Current().Service<EngineConfig>();
     return c.screenHeight > 0 ? static_cast<float>(c.screenWidth) / static_cast<float>(c.screenHeight) : 1.0f;
 }
 
@@ -52,7 +53,7 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     glm::vec3 v = WorldToViewportPoint(world);
-    const EngineConfig& c = Engine::Current().services().config;
+    const EngineConfig& c = Engine::Current().Service<EngineConfig>();
     return glm::vec3(v.x * static_cast<float>(c.screenWidth), v.y * static_cast<float>(c.screenHeight), v.z);
 }
 
@@ -67,7 +68,7 @@ Ray Camera::ViewportPointToRay(const glm::vec2& viewport) const {
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
-    const EngineConfig& c = Engine::Current().services().config;
+    const EngineConfig& c = Engine::Current().Service<EngineConfig>();
     return ViewportPointToRay({screen.x / static_cast<float>(c.screenWidth), screen.y / static_cast<float>(c.screenHeight)});
 }
 

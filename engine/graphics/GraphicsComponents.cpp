@@ -1,8 +1,8 @@
 // Registration with the graphics registry and content descriptions of the simple
 // graphics components.
 #include "engine/core/Engine.h"
-#include "engine/core/Services.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/GraphicsRegistry.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -12,7 +12,7 @@
 namespace engine {
 
 namespace {
-GraphicsRegistry& G() { return Engine::Current().services().graphics; }
+GraphicsRegistry& G() { return Engine::Current().Service<GraphicsRegistry>(); }
 } // namespace
 
 void MeshRenderer::OnEnable() { G().renderers.Add(this); }

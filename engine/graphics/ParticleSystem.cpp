@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineConfig.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Services.h"
+#include "engine/graphics/GraphicsRegistry.h"
 
 namespace engine {
 
@@ -28,19 +29,19 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
 
 void ParticleSystem::Awake() {
     // Seeded from the run's seed and this object's name, so runs repeat exactly.
-    uint64_t h = Engine::Current().services().config.seed * 1000003u;
+    uint64_t h = Engine::Current().Service<EngineConfig>().seed * 1000003u;
     for (char c : gameObject().name()) h = h * 131u + static_cast<unsigned char>(c);
     random_.Seed(h);
     particles_.reserve(static_cast<size_t>(std::max(0, maxParticles)));
 }
 
 void ParticleSystem::OnEnable() {
-    Engine::Current().services().graphics.particles.Add(this);
+    Engine::Current().Service<GraphicsRegistry>().particles.Add(this);
     if (playOnAwake) Play();
 }
 
 void ParticleSystem::OnDisable() {
-    Engine::Current().services().graphics.particles.Remove(this);
+    Engine::Current().Service<GraphicsRegistry>().particles.Remove(this);
     playing_ = false;
 }
 

@@ -1,12 +1,12 @@
 #include "engine/gui/GUI.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Services.h"
+#include "engine/gui/GuiRecorder.h"
 
 namespace engine {
 
 namespace {
-GuiRecorder& G() { return Engine::Current().services().gui; }
+GuiRecorder& G() { return Engine::Current().Service<GuiRecorder>(); }
 } // namespace
 
 void GUI::Label(const Rect& r, std::string_view text) { G().Add(GuiCommand::Kind::Label, r, text); }

@@ -1,12 +1,12 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Services.h"
+#include "engine/input/InputState.h"
 
 namespace engine {
 
 namespace {
-const InputState& S() { return Engine::Current().services().input; }
+const InputState& S() { return Engine::Current().Service<InputState>(); }
 } // namespace
 
 float Input::GetAxis(InputName n) { return S().Axis(n.id); }
@@ -22,5 +22,6 @@ bool Input::GetMouseButton(int b) { return S().PointerButton(b); }
 bool Input::GetMouseButtonDown(int b) { return S().PointerButtonDown(b); }
 bool Input::GetMouseButtonUp(int b) { return S().PointerButtonUp(b); }
 float Input::mouseScrollDelta() { return S().wheel(); }
+InputState& Input::state() { return Engine::Current().Service<InputState>(); }
 
 } // namespace engine

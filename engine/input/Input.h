@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class InputState;
+
 struct InputName {
     NameId id;
     explicit InputName(std::string_view name) : id(InternName(name)) {}
@@ -36,6 +38,9 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static float mouseScrollDelta();
+    // The engine's input state itself, for kits that route touches and set named axes
+    // and buttons (on-screen controls).
+    static InputState& state();
 };
 
 } // namespace engine

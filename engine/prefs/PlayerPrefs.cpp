@@ -1,12 +1,12 @@
 #include "engine/prefs/PlayerPrefs.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Services.h"
+#include "engine/prefs/PrefStore.h"
 
 namespace engine {
 
 namespace {
-PrefStore& P() { return Engine::Current().services().prefs; }
+PrefStore& P() { return Engine::Current().Service<PrefStore>(); }
 } // namespace
 
 bool PlayerPrefs::HasKey(std::string_view key) { return P().HasKey(key); }

@@ -1,7 +1,5 @@
 #include "engine/registry/TypeInfo.h"
 
-#include "engine/core/Component.h"
-
 namespace engine {
 
 bool MethodInfo::Invoke(Component& target, const MethodArg& given) const {
@@ -38,8 +36,4 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
     return false;
 }
 
-} // namespace engine
-
-namespace engine {
-std::unique_ptr<Component> TypeInfo::Create() const { return create_(); }
 } // namespace engine

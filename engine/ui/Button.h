@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/CallList.h"
 #include "engine/core/Component.h"
-#include "engine/registry/CallList.h"
 #include "engine/registry/TypeBuilder.h"
 
 namespace engine {

@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/CallList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/registry/CallList.h"
 #include "engine/registry/TypeBuilder.h"
 
 namespace engine {

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Services.h"
+#include "engine/core/EngineConfig.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 UiFrame UiFrame::Screen() {
-    const EngineConfig& c = Engine::Current().services().config;
+    const EngineConfig& c = Engine::Current().Service<EngineConfig>();
     UiFrame f;
     f.rect = Rect{0.0f, 0.0f, static_cast<float>(std::max(c.screenWidth, 0)), static_cast<float>(std::max(c.screenHeight, 0))};
     return f;

@@ -5,7 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Services.h"
+#include "engine/input/InputState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -134,7 +134,7 @@ Component* UiSystem::ControlAt(glm::vec2 p) {
 }
 
 void UiSystem::BeginFrame() {
-    const InputState& input = engine_.services().input;
+    const InputState& input = engine_.Service<InputState>();
     const bool down = input.PointerButtonDown(0);
     const bool up = input.PointerButtonUp(0);
     if (!down && !up && !dragging_) return;

@@ -1,7 +1,7 @@
 #include "game/economy/WeaponsStoreController.h"
 
 
-#include "engine/app/Debug.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/economy/StoredCounter.h"

@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Services.h"
+#include "engine/runtime/Services.h"
 #include "game/menu/PopUpHooks.h"
 #include "game/shell/SoundController.h"
 

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "engine/app/Application.h"
-#include "engine/content/AsyncOperation.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
+#include "engine/core/AsyncOperation.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Services.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Services.h"
 #include "game/shell/PrefKeys.h"
 #include "game/shell/SoundController.h"
 

@@ -8,10 +8,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Services.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Physics.h"
 #include "engine/physics/components/Rigidbody.h"
+#include "engine/runtime/Services.h"
 #include "kits/combat/HitZone.h"
 #include "kits/fps/HitResolver.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/TraceLog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Services.h"
 #include "engine/graphics/Camera.h"
 #include "engine/physics/components/CharacterController.h"
 #include "engine/physics/components/Physics.h"
@@ -67,7 +67,7 @@ void FPSPlayer::LoseHitPoints(const DamageInfo& damage) {
 void FPSPlayer::ReportDeath(const DamageInfo& damage) {
     if (deathReported_) return;
     deathReported_ = true;
-    engine::Engine::Current().services().trace.Event(
+    engine::TraceLog::Event(
         "player_death", {{"name", gameObject().name()}, {"killer", damage.killerName}});
     if (const auto hooks = FpsHooks::Current(); hooks->onPlayerDied) hooks->onPlayerDied(*this, damage);
 }

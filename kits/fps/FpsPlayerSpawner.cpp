@@ -1,7 +1,7 @@
 #include "kits/fps/FpsPlayerSpawner.h"
 
-#include "engine/app/Debug.h"
 #include "engine/content/Resources.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "kits/fps/CrosshairGui.h"
 #include "kits/fps/FpsInputFromDevices.h"

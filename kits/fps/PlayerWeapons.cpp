@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/Debug.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Resources.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Services.h"
 #include "engine/graphics/Camera.h"
+#include "engine/runtime/Services.h"
 #include "engine/time/Time.h"
 #include "kits/fps/FPSPlayer.h"
 #include "kits/fps/FpsHooks.h"
@@ -129,7 +129,7 @@ engine::GameObject* PlayerWeapons::Attacker() const {
 void PlayerWeapons::Update() {
     // A throw whose routine was stopped (the game selects a weapon after stopping the
     // routines; a hidden body stops them too) leaves no half-thrown state behind.
-    if (pullGrenadeState != kGrenadeIdle && !engine::Engine::Current().routines().IsRunning(grenadeRoutine_.id)) {
+    if (pullGrenadeState != kGrenadeIdle && !grenadeRoutine_.IsRunning()) {
         pullGrenadeState = kGrenadeIdle;
         ShowWeaponInHand();
     }
@@ -206,7 +206,7 @@ void PlayerWeapons::LaunchGrenade() {
     const glm::vec3 start = view.position() + forward * 0.7f - view.up() * 0.15f;
 
     const engine::Template* tmpl = grenadeTemplate.tmpl;
-    if (!tmpl && engine::Engine::Current().services().content.HasContent())
+    if (!tmpl && engine::Resources::HasContent())
         tmpl = engine::Resources::Load("Kits/Grenade");
     engine::GameObject* g = tmpl ? engine::Instantiate(tmpl, start, view.rotation()) : nullptr;
     if (!g) {

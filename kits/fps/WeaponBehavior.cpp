@@ -6,15 +6,15 @@
 #include <glm/gtc/constants.hpp>
 
 #include "engine/animation/Animator.h"
-#include "engine/app/Debug.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Resources.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Services.h"
 #include "engine/physics/components/Physics.h"
 #include "engine/physics/components/Rigidbody.h"
 #include "engine/random/Random.h"
+#include "engine/runtime/Services.h"
 #include "engine/time/Time.h"
 #include "kits/fps/GrenadeObject.h"
 #include "kits/fps/HitResolver.h"

@@ -19,9 +19,9 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/CallList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/registry/CallList.h"
 #include "engine/registry/TypeBuilder.h"
 #include "kits/paths/LoopType.h"
 #include "kits/paths/SplinePath.h"

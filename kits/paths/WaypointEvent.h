@@ -1,7 +1,7 @@
 #pragma once
 // Calls bound in content to a path mover's arrival at one waypoint.
 //   {"waypoint": 3, "calls": [{"target": "Tank", "method": "VahicleReachedToPointOfFire"}]}
-#include "engine/registry/CallList.h"
+#include "engine/core/CallList.h"
 #include "engine/registry/TypeBuilder.h"
 
 namespace kits {

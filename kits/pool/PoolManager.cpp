@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/app/Debug.h"
 #include "engine/content/Resources.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 

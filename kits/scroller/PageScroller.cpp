@@ -4,10 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "engine/app/Debug.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Services.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputState.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -145,7 +146,7 @@ bool PageScroller::TakesPointer() const {
 }
 
 void PageScroller::HandlePointer() {
-    const engine::InputState& input = engine::Engine::Current().services().input;
+    const engine::InputState& input = engine::Input::state();
     const glm::vec2 p = input.pointer();
     if (input.PointerButtonDown(0) && !pressed_) {
         const auto* own = GetComponent<engine::RectTransform>();

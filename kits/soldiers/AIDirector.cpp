@@ -1,6 +1,6 @@
 #include "kits/soldiers/AIDirector.h"
 
-#include "engine/app/Debug.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/Scene.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/animation/Animator.h"
-#include "engine/app/Debug.h"
+#include "engine/app/TraceLog.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Services.h"
 #include "engine/physics/components/Collider.h"
 #include "kits/pool/PoolManager.h"
 #include "kits/soldiers/AISoldier.h"
@@ -92,7 +92,7 @@ void SoldierHealth::Die(const DamageInfo& damage) {
     if (auto* animator = body.GetComponentInChildren<engine::Animator>()) animator->SetTrigger(deathTrigger);
     else TipOver();
 
-    engine::Engine::Current().services().trace.Event("soldier_death", {{"name", body.name()}, {"team", team}});
+    engine::TraceLog::Event("soldier_death", {{"name", body.name()}, {"team", team}});
     if (corpseTime > 0.0f) StartCoroutine(RemoveBodyLater(corpseTime));
 
     const std::string killer = damage.killerName;

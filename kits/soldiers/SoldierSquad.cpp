@@ -1,8 +1,8 @@
 #include "kits/soldiers/SoldierSquad.h"
 
-#include "engine/app/Debug.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "kits/soldiers/AISoldier.h"
 

@@ -1,8 +1,8 @@
 #include "kits/soldiers/TrainingTarget.h"
 
+#include "engine/app/TraceLog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Services.h"
 
 namespace kits {
 
@@ -14,7 +14,7 @@ void TrainingTarget::TakeDamage(const DamageInfo& damage) {
     if (invulnerable) return;
     hitPoints -= damage.amount;
     if (hitPoints <= 0.0f)
-        engine::Engine::Current().services().trace.Event("target_down", {{"name", gameObject().name()}});
+        engine::TraceLog::Event("target_down", {{"name", gameObject().name()}});
 }
 
 void TrainingTarget::Reflect(engine::TypeBuilder<TrainingTarget>& t) {

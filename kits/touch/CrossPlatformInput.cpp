@@ -1,12 +1,13 @@
 #include "kits/touch/CrossPlatformInput.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Services.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputState.h"
 
 namespace kits {
 
 namespace {
-engine::InputState& State() { return engine::Engine::Current().services().input; }
+engine::InputState& State() { return engine::Input::state(); }
 } // namespace
 
 bool CrossPlatformInput::GetButton(engine::InputName name) { return State().Button(name.id); }

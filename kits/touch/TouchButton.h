@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/registry/CallList.h"
+#include "engine/core/CallList.h"
 #include "engine/registry/MethodArg.h"
 #include "engine/registry/TypeBuilder.h"
 #include "kits/touch/TouchControl.h"

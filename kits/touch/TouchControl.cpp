@@ -2,7 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Services.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputState.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "kits/touch/TouchControls.h"
@@ -27,7 +28,7 @@ bool TouchControl::TakesTouches() const {
     return effect.interactable && effect.blocksRaycasts;
 }
 
-engine::InputState& TouchControl::Input() { return engine::Engine::Current().services().input; }
+engine::InputState& TouchControl::Input() { return engine::Input::state(); }
 
 void TouchControl::Grab(int finger, glm::vec2 p) {
     finger_ = finger;

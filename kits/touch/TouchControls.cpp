@@ -5,7 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Services.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputState.h"
 #include "engine/time/Time.h"
 #include "kits/touch/TouchControl.h"
 
@@ -95,7 +96,7 @@ TouchControl* TouchControls::Pick(glm::vec2 p) {
 
 void TouchControls::Route() {
     routedFrame_ = engine::Time::frameCount();
-    const engine::InputState& input = engine::Engine::Current().services().input;
+    const engine::InputState& input = engine::Input::state();
     TouchPoint touches[kMaxTouches];
     const int count = ReadTouches(input, touches, kMaxTouches);
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include "engine/app/Trace.h"
+#include "engine/core/Trace.h"
 
 TEST(Trace, WritesStampedJsonLines) {
     auto path = std::filesystem::temp_directory_path() / "fps_trace_test.jsonl";

@@ -18,8 +18,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Services.h"
 #include "engine/registry/TypeRegistry.h"
+#include "engine/runtime/Services.h"
 #include "engine/ui/UiTypes.h"
 #include "kits/KitTypes.h"
 

@@ -6,9 +6,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/app/Debug.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Services.h"
 #include "engine/navigation/components/NavMeshAgent.h"
 #include "engine/navigation/components/NavMeshSurface.h"
 #include "engine/physics/components/PhysicsSystem.h"
@@ -16,7 +15,7 @@
 
 namespace engine {
 
-NavigationWorld& NavigationWorld::Current() { return Engine::Current().services().navigation; }
+NavigationWorld& NavigationWorld::Current() { return Engine::Current().Service<NavigationWorld>(); }
 
 void NavigationWorld::AddSurface(NavMeshSurface& surface) {
     if (std::find(surfaces_.begin(), surfaces_.end(), &surface) == surfaces_.end()) surfaces_.push_back(&surface);

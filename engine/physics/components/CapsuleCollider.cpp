@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/app/Debug.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {

@@ -4,14 +4,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Services.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Collision.h"
 #include "engine/physics/components/Rigidbody.h"
 
 namespace engine {
 
-PhysicsSystem& PhysicsSystem::Current() { return Engine::Current().services().physics; }
+PhysicsSystem& PhysicsSystem::Current() { return Engine::Current().Service<PhysicsSystem>(); }
 
 Collider* PhysicsSystem::ResolveCollider(uint64_t userData) {
     // Only Collider components' ids are ever packed into collider userData, and a

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/app/Debug.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/PhysicsSystem.h"

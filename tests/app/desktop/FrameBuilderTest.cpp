@@ -12,12 +12,12 @@
 #include "engine/content/ContentLoader.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineTypes.h"
-#include "engine/core/Services.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/gui/GUI.h"
 #include "engine/registry/TypeRegistry.h"
+#include "engine/runtime/EngineTypes.h"
+#include "engine/runtime/Services.h"
 
 using namespace engine;
 using app::FrameBuilder;

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/AnalyticsSink.h"
-#include "engine/app/Trace.h"
+#include "engine/core/Trace.h"
 #include "tests/support/TestFiles.h"
 
 using engine::AnalyticsSink;

@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/Trace.h"
 #include "engine/app/UrlOpener.h"
+#include "engine/core/Trace.h"
 #include "tests/support/TestFiles.h"
 
 using engine::UrlOpener;

@@ -9,8 +9,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Services.h"
 #include "engine/registry/ContentError.h"
+#include "engine/runtime/Services.h"
 #include "tests/engine/content/Linker.h"
 
 using namespace engine;

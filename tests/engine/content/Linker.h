@@ -5,10 +5,10 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClipCodec.h"
+#include "engine/content/TemplateRef.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/content/TemplateRef.h"
 #include "engine/registry/TypeRegistry.h"
 #include "tests/engine/core/Recorder.h"
 

@@ -15,9 +15,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Services.h"
 #include "engine/gui/GUI.h"
 #include "engine/registry/TypeRegistry.h"
+#include "engine/runtime/Services.h"
 #include "engine/time/Time.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -5,10 +5,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineConfig.h"
-#include "engine/core/EngineTypes.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Services.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/EngineTypes.h"
+#include "engine/runtime/Services.h"
 #include "game/GameTypes.h"
 #include "game/campaign/MissionManager.h"
 #include "game/shell/PrefKeys.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineTypes.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Services.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/EngineTypes.h"
+#include "engine/runtime/Services.h"
 #include "game/GameTypes.h"
 #include "game/economy/StoreManager.h"
 #include "game/shell/PrefKeys.h"

@@ -8,9 +8,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineConfig.h"
-#include "engine/core/EngineTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/EngineTypes.h"
 #include "game/GameTypes.h"
 #include "game/economy/WeaponsStoreController.h"
 #include "game/shell/PrefKeys.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineTypes.h"
-#include "engine/core/Services.h"
 #include "engine/gui/GUI.h"
+#include "engine/runtime/EngineTypes.h"
+#include "engine/runtime/Services.h"
 #include "kits/KitTypes.h"
 #include "kits/fps/CrosshairGui.h"
 #include "kits/fps/FPSPlayer.h"

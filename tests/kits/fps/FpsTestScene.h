@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/graphics/Camera.h"
@@ -14,6 +13,7 @@
 #include "engine/physics/components/Rigidbody.h"
 #include "engine/physics/components/SphereCollider.h"
 #include "engine/registry/TypeRegistry.h"
+#include "engine/runtime/EngineTypes.h"
 #include "kits/KitTypes.h"
 #include "kits/combat/DamageInfo.h"
 #include "kits/combat/HitZone.h"

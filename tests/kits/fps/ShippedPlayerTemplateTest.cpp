@@ -6,8 +6,8 @@
 
 #include "engine/content/Resources.h"
 #include "engine/core/EngineConfig.h"
-#include "engine/core/Services.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/runtime/Services.h"
 #include "kits/fps/FpsPlayerSpawner.h"
 #include "kits/fps/GrenadeObject.h"
 #include "tests/kits/fps/FpsTestScene.h"

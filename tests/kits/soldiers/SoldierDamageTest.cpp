@@ -3,7 +3,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Services.h"
+#include "engine/runtime/Services.h"
 #include "kits/soldiers/SoldierShot.h"
 #include "tests/kits/soldiers/SoldierTestLevel.h"
 

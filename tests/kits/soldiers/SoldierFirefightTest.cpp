@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/Services.h"
+#include "engine/runtime/Services.h"
 #include "tests/kits/soldiers/SoldierTestLevel.h"
 
 using namespace soldiertest;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Services.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Services.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "kits/touch/CrossPlatformInput.h"

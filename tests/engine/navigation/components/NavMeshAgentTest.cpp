@@ -6,12 +6,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Services.h"
 #include "engine/navigation/components/NavMeshAgent.h"
 #include "engine/navigation/components/NavMeshSurface.h"
 #include "engine/navigation/components/NavigationWorld.h"
 #include "engine/navigation/components/PatrolRoute.h"
 #include "engine/physics/components/BoxCollider.h"
+#include "engine/runtime/Services.h"
 
 using namespace engine;
 

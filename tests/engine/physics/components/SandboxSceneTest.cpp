@@ -4,9 +4,9 @@
 
 #include "engine/content/SceneManager.h"
 #include "engine/core/EngineConfig.h"
-#include "engine/core/Services.h"
 #include "engine/navigation/components/NavMeshAgent.h"
 #include "engine/navigation/components/PatrolRoute.h"
+#include "engine/runtime/Services.h"
 #include "tests/engine/physics/components/PhysicsSceneSupport.h"
 
 using namespace physics_scene;

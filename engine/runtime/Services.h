@@ -1,16 +1,20 @@
 #pragma once
 // The services of one engine instance, behind the static facades (PlayerPrefs,
-// Input, GUI, SceneManager, Application, Analytics, Random...).
+// Input, GUI, SceneManager, Application, Analytics, Random...). This is the top of
+// the engine: it builds every subsystem, provides each one's state in the engine's
+// service slots and makes their per-frame calls. Tests and app code may use the
+// table directly; engine subsystems, kits and game code never include it.
 #include <string>
 
 #include "engine/app/AnalyticsSink.h"
-#include "engine/app/AppState.h"
-#include "engine/app/Trace.h"
 #include "engine/app/UrlOpener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/SceneManager.h"
+#include "engine/core/AppState.h"
 #include "engine/core/EngineConfig.h"
+#include "engine/core/EngineRuntime.h"
+#include "engine/core/Trace.h"
 #include "engine/graphics/GraphicsRegistry.h"
 #include "engine/gui/GuiRecorder.h"
 #include "engine/input/InputState.h"
@@ -24,10 +28,12 @@ namespace engine {
 
 class Engine;
 
-class Services {
+class Services final : public EngineRuntime {
 public:
     Services(Engine& engine, const EngineConfig& config);
-    ~Services();
+    ~Services() override;
+
+    Services& services() override { return *this; }
 
     EngineConfig config;
     Trace trace;
@@ -46,12 +52,13 @@ public:
     PhysicsSystem physics;
     NavigationWorld navigation;
 
-    void BeginFrame(int64_t frame, double gameTime);
-    void BeginGui();
-    void EndGui();
-    void EndFrame();
+    void BeginFrame(int64_t frame, double gameTime) override;
+    void BeginGui() override;
+    void EndGui() override;
+    void EndFrame() override;
 
 private:
+    void ProvideSlots(Engine& engine);
     Engine& engine_;
 };
 

@@ -1,4 +1,4 @@
-#include "engine/routines/InvokeScheduler.h"
+#include "engine/core/InvokeScheduler.h"
 
 #include <algorithm>
 

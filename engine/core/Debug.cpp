@@ -1,10 +1,12 @@
-#include "engine/app/Debug.h"
+#include "engine/core/Debug.h"
 
 #include <cstdio>
 #include <string>
 
+#include "engine/core/AppState.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Services.h"
+#include "engine/core/EngineConfig.h"
+#include "engine/core/Trace.h"
 
 namespace engine {
 
@@ -14,10 +16,10 @@ void Write(const char* level, std::string_view text, bool alwaysStderr) {
         std::fprintf(stderr, "%s: %.*s\n", level, static_cast<int>(text.size()), text.data());
         return;
     }
-    Services& s = Engine::Current().services();
-    if (!s.app.logEnabled) return;
-    s.trace.Event("log", {{"level", level}, {"text", text}});
-    if (alwaysStderr || !s.config.headless)
+    Engine& engine = Engine::Current();
+    if (!engine.Service<AppState>().logEnabled) return;
+    engine.Service<Trace>().Event("log", {{"level", level}, {"text", text}});
+    if (alwaysStderr || !engine.Service<EngineConfig>().headless)
         std::fprintf(stderr, "%s: %.*s\n", level, static_cast<int>(text.size()), text.data());
 }
 } // namespace

@@ -1,4 +1,4 @@
-#include "engine/core/EngineTypes.h"
+#include "engine/runtime/EngineTypes.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"

@@ -65,6 +65,8 @@ private:
 struct Coroutine {
     uint64_t id = 0;
     explicit operator bool() const { return id != 0; }
+    // True while the routine it names has not finished or been stopped.
+    bool IsRunning() const;
     bool await_ready() const noexcept;
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}

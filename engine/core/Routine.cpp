@@ -1,6 +1,6 @@
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 
-#include "engine/content/AsyncOperation.h"
+#include "engine/core/AsyncOperation.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -16,7 +16,8 @@ RoutineWait& Prepare(Routine::Handle h, RoutineWait::Kind kind) {
 }
 } // namespace
 
-bool Coroutine::await_ready() const noexcept { return !Engine::Current().routines().IsRunning(id); }
+bool Coroutine::IsRunning() const { return Engine::Current().routines().IsRunning(id); }
+bool Coroutine::await_ready() const noexcept { return !IsRunning(); }
 void Coroutine::await_suspend(Routine::Handle h) const noexcept { Prepare(h, RoutineWait::Kind::Routine).routine = id; }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {

@@ -1,8 +1,9 @@
-#include "engine/core/Services.h"
+#include "engine/runtime/Services.h"
 
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/runtime/EngineTypes.h"
 
 namespace engine {
 
@@ -21,15 +22,21 @@ std::string AnalyticsFile(const EngineConfig& c) {
 }
 } // namespace
 
+std::unique_ptr<EngineRuntime> EngineRuntime::Assemble(Engine& engine, const EngineConfig& config) {
+    RegisterEngineTypes();
+    return std::make_unique<Services>(engine, config);
+}
+
 Services::Services(Engine& engine, const EngineConfig& cfg)
     : config(cfg),
       urls(cfg.headless ? UrlOpener::Mode::Record : UrlOpener::Mode::Launch, &trace),
       analytics(AnalyticsFile(cfg), &trace),
       random(cfg.seed),
       content(cfg.contentDir),
-      scenes(*this),
+      scenes(content, trace),
       ui(engine),
       engine_(engine) {
+    ProvideSlots(engine);
     if (!cfg.tracePath.empty() && !trace.Open(cfg.tracePath))
         throw std::runtime_error("cannot write the trace file " + cfg.tracePath);
     if (cfg.prefsPath.empty()) {
@@ -53,6 +60,26 @@ Services::Services(Engine& engine, const EngineConfig& cfg)
 }
 
 Services::~Services() = default;
+
+void Services::ProvideSlots(Engine& engine) {
+    ServiceSlots& s = engine.slots();
+    s.Provide(config);
+    s.Provide(trace);
+    s.Provide(app);
+    s.Provide(urls);
+    s.Provide(prefs);
+    s.Provide(analytics);
+    s.Provide(random);
+    s.Provide(input);
+    s.Provide(gui);
+    s.Provide(content);
+    s.Provide(scenes);
+    s.Provide(audio);
+    s.Provide(graphics);
+    s.Provide(ui);
+    s.Provide(physics);
+    s.Provide(navigation);
+}
 
 void Services::BeginFrame(int64_t frame, double gameTime) { trace.SetClock(frame, gameTime); }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 

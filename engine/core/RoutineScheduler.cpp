@@ -1,8 +1,8 @@
-#include "engine/routines/RoutineScheduler.h"
+#include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
 
-#include "engine/content/AsyncOperation.h"
+#include "engine/core/AsyncOperation.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/registry/CallList.h"
+#include "engine/core/CallList.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,0 +1,12 @@
+#include "engine/app/TraceLog.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
+
+namespace engine {
+
+void TraceLog::Event(std::string_view kind, const nlohmann::ordered_json& fields) {
+    Engine::Current().Service<Trace>().Event(kind, fields);
+}
+
+} // namespace engine
