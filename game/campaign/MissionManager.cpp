@@ -1,6 +1,7 @@
 #include "game/campaign/MissionManager.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/SingleCopy.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/shell/PrefKeys.h"
 
@@ -35,21 +36,12 @@ void MissionManager::Reflect(engine::TypeBuilder<MissionManager>& t) {
         .Method("SetNextLevel", &MissionManager::SetNextLevel);
 }
 
-MissionManager* MissionManager::Instance() {
-    if (!_Instance.get()) _Instance = engine::Handle<MissionManager>(engine::FindObjectOfType<MissionManager>());
-    return _Instance.get().get();
-}
+MissionManager* MissionManager::Instance() { return engine::SingleCopy<MissionManager>::Find(_Instance); }
 
 void MissionManager::Awake() {
-    if (ObjCreated) {
-        // A copy from a reloaded scene: it goes at the end of the frame, but still
-        // registers any mission it knows that has no progress key yet.
-        engine::Destroy(&gameObject());
-    } else {
-        engine::DontDestroyOnLoad(&gameObject());
-        if (!_Instance.get()) _Instance = engine::Handle<MissionManager>(this);
-        ObjCreated = true;
-    }
+    // A copy from a reloaded scene goes at the end of the frame, but still registers
+    // any mission it knows that has no progress key yet.
+    engine::SingleCopy<MissionManager>::Keep(*this, _Instance, ObjCreated);
 
     for (const Mission& m : TotalMissions)
         if (!engine::PlayerPrefs::HasKey(m.MissionName)) engine::PlayerPrefs::SetInt(m.MissionName, 0);

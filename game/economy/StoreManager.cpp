@@ -2,6 +2,7 @@
 
 
 #include "engine/core/Scene.h"
+#include "engine/core/SingleCopy.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/economy/StoredCounter.h"
 #include "game/shell/PrefKeys.h"
@@ -18,10 +19,7 @@ void StoreManager::Reflect(engine::TypeBuilder<StoreManager>& t) {
         .Method("AddXP", &StoreManager::AddXP);
 }
 
-StoreManager* StoreManager::Instance() {
-    if (!_Instance.get()) _Instance = engine::Handle<StoreManager>(engine::FindObjectOfType<StoreManager>());
-    return _Instance.get().get();
-}
+StoreManager* StoreManager::Instance() { return engine::SingleCopy<StoreManager>::Find(_Instance); }
 
 void StoreManager::Awake() {
     // First-run grants come before the singleton check, so a copy that is about to
@@ -31,13 +29,7 @@ void StoreManager::Awake() {
         engine::PlayerPrefs::SetInt(PrefKeys::TotalXP, 0);
         engine::PlayerPrefs::SetString(PrefKeys::SetInitialCurrency, PrefKeys::Values::Set);
     }
-    if (isCreated) {
-        engine::Destroy(&gameObject());
-        return;
-    }
-    isCreated = true;
-    if (!_Instance.get()) _Instance = engine::Handle<StoreManager>(this);
-    engine::DontDestroyOnLoad(&gameObject());
+    engine::SingleCopy<StoreManager>::Keep(*this, _Instance, isCreated);
 }
 
 int StoreManager::GetTotalCoins() const { return engine::PlayerPrefs::GetInt(PrefKeys::TotalCoins); }

@@ -3,6 +3,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SingleCopy.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/economy/StoredCounter.h"
 #include "game/shell/PrefKeys.h"
@@ -40,21 +41,13 @@ void WeaponsStoreController::Reflect(engine::TypeBuilder<WeaponsStoreController>
 }
 
 WeaponsStoreController* WeaponsStoreController::Instance() {
-    if (!_Instance.get())
-        _Instance = engine::Handle<WeaponsStoreController>(engine::FindObjectOfType<WeaponsStoreController>());
-    return _Instance.get().get();
+    return engine::SingleCopy<WeaponsStoreController>::Find(_Instance);
 }
 
 void WeaponsStoreController::Awake() {
-    if (ObjCreated) {
-        // A copy from a reloaded scene goes at the end of the frame; it still
-        // registers catalogue entries that have no key yet.
-        engine::Destroy(&gameObject());
-    } else {
-        engine::DontDestroyOnLoad(&gameObject());
-        if (!_Instance.get()) _Instance = engine::Handle<WeaponsStoreController>(this);
-        ObjCreated = true;
-    }
+    // A copy from a reloaded scene goes at the end of the frame; it still registers
+    // catalogue entries that have no key yet.
+    engine::SingleCopy<WeaponsStoreController>::Keep(*this, _Instance, ObjCreated);
 
     // Runs at every start, so weapons added to the catalogue later begin not owned.
     for (const Weapons& w : AllWeapons)

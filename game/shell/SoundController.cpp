@@ -1,6 +1,7 @@
 #include "game/shell/SoundController.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/SingleCopy.h"
 #include "game/shell/SoundManager.h"
 
 namespace game {
@@ -30,13 +31,7 @@ void SoundController::Reflect(engine::TypeBuilder<SoundController>& t) {
 }
 
 void SoundController::Awake() {
-    if (isCreated) {
-        engine::Destroy(&gameObject());
-    } else {
-        isCreated = true;
-        if (!_Instance.get()) _Instance = engine::Handle<SoundController>(this);
-        engine::DontDestroyOnLoad(&gameObject());
-    }
+    engine::SingleCopy<SoundController>::Keep(*this, _Instance, isCreated);
     audioSource = GetComponent<AudioSource>();
     hitSoundSource = gameObject().AddComponent<AudioSource>();
     typeSoundSource = gameObject().AddComponent<AudioSource>();
@@ -48,10 +43,7 @@ void SoundController::Start() {
     PlayMainMenuMusic();
 }
 
-SoundController* SoundController::Instance() {
-    if (!_Instance.get()) _Instance = engine::Handle<SoundController>(engine::FindObjectOfType<SoundController>());
-    return _Instance.get().get();
-}
+SoundController* SoundController::Instance() { return engine::SingleCopy<SoundController>::Find(_Instance); }
 
 void SoundController::PlayClickSound() {
     if (!SoundManager::isSoundOn()) return;
