@@ -12,6 +12,7 @@
 //
 // How it sees and shoots comes from a SoldierTuning: the AIDirector's record named
 // `tuningName` (or the director's difficulty when empty), else `tuning`.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,19 @@ private:
     void Decide(const SoldierTuning& t);
     void Patrol();
     void Fire(const SoldierTuning& t, int shots);
-    void FaceTowards(const glm::vec3& point, float dt);
+    void FaceTowards(const glm::vec3& point, float turnSpeed, float dt);
+    // Range and field of view, without the ray.
+    bool InSightCone(const engine::GameObject& target, const SoldierTuning& t) const;
+    struct Candidate {
+        float distance;  // from this soldier's feet to the candidate's origin
+        uint32_t order;  // as found: registry order, the player last
+        engine::GameObject* object;
+        static bool Nearer(const Candidate& a, const Candidate& b) {
+            return a.distance < b.distance || (a.distance == b.distance && a.order < b.order);
+        }
+    };
+    // Opponents between from and range (unordered) into out; returns the nearest of all.
+    engine::GameObject* GatherOpponents(float range, float from, std::vector<Candidate>& out) const;
     bool TargetAlive() const;
     void SetState(SoldierState s);
 
@@ -112,9 +125,9 @@ private:
     engine::NavMeshAgent* Agent() const;
     void MoveTo(const glm::vec3& point, const SoldierTuning& t);
     void Stop();
-    bool Arrived() const;
+    bool Arrived(const SoldierTuning& t) const;
     bool FindCover(const SoldierTuning& t, const glm::vec3& threat, bool avoidCurrent, glm::vec3& out) const;
-    bool Reachable(const glm::vec3& point, glm::vec3& onMesh) const;
+    bool Reachable(const glm::vec3& point, float snap, glm::vec3& onMesh) const;
 
     NPCRegistry& Registry();
 
@@ -137,7 +150,9 @@ private:
     int shotsFired_ = 0;
     bool dead_ = false;
     BurstFire burst_;
-    std::vector<engine::GameObject*> scratch_;              // opponents, nearest first, of the last decision
+    mutable std::vector<Candidate> candidateScratch_;
+    engine::GameObject* nearestOpponent_ = nullptr;  // of the last decision, in range or not
+    float sightResumeDistance_ = 0.0f;               // where the next decision's candidates start
     mutable std::vector<AISoldier*> soldierScratch_;
 };
 
