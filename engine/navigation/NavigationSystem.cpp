@@ -454,6 +454,7 @@ bool NavigationSystem::Move(NavAgentId id, const glm::vec3& offset) {
     AgentState* a = Find(id);
     if (!a || !a->onMesh || !mesh_ || !IsFinite(offset)) return false;
     const glm::vec3 target = a->position + offset;
+    if (!mesh_->InReach(target)) return false;
     if (!a->corridor.movePosition(glm::value_ptr(target), mesh_->detourQuery(), mesh_->detourFilter())) return false;
     a->position = glm::make_vec3(a->corridor.getPos());
     RefreshCorners(*a);

@@ -44,8 +44,9 @@ public:
     const NavMesh* navMesh() const { return mesh_.get(); }
 
     // Adds an agent placed on the mesh at position. Far from the mesh it is put on
-    // the closest point of the mesh and WasPlacedOffMesh reports it. Returns a null
-    // id when params or position are not valid.
+    // the closest point of the mesh and WasPlacedOffMesh reports it; beyond
+    // NavMesh::kMaxReach it stays where it is, off the mesh, until warped back. Returns
+    // a null id when params are not valid or position is not finite.
     NavAgentId AddAgent(const glm::vec3& position, const NavAgentParams& params = {});
     bool RemoveAgent(NavAgentId id);
     bool IsValid(NavAgentId id) const;
@@ -61,7 +62,7 @@ public:
 
     // Plans a path and starts walking. An unreachable destination gives a partial
     // path to the reachable point closest to it. False when the agent is disabled,
-    // not on a mesh or the point is not finite.
+    // not on a mesh or the point is not finite or beyond NavMesh::kMaxReach.
     bool SetDestination(NavAgentId id, const glm::vec3& destination);
     // Forgets the path; the agent brakes to a stop.
     bool ResetPath(NavAgentId id);
@@ -69,7 +70,8 @@ public:
     bool SetStopped(NavAgentId id, bool stopped);
     bool IsStopped(NavAgentId id) const;
     // Teleports the agent (snapped onto the mesh, velocity cleared) and re-plans
-    // its path if it was walking. False when it could not be placed near position.
+    // its path if it was walking. False when it could not be placed near position;
+    // beyond NavMesh::kMaxReach it is left there, off the mesh.
     bool Warp(NavAgentId id, const glm::vec3& position);
     // Moves the agent by offset along the mesh surface (walls stop it), keeping its path.
     bool Move(NavAgentId id, const glm::vec3& offset);
