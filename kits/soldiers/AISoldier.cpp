@@ -163,28 +163,37 @@ void AISoldier::Opponents(std::vector<engine::GameObject*>& out) const {
 
 engine::GameObject* AISoldier::GatherOpponents(float range, float from, std::vector<Candidate>& out) const {
     out.clear();
-    soldierScratch_.clear();
-    if (NPCRegistry* r = registry_.get()) r->Opponents(team, soldierScratch_);
     const glm::vec3 me = transform().position();
     engine::GameObject* nearest = nullptr;
-    float nearestDist = 0.0f;
-    uint32_t order = 0;
-    const auto consider = [&](engine::GameObject* o) {
-        const float dist = glm::length(o->transform().position() - me);
-        if (!nearest || dist < nearestDist) {
+    Candidate best{0.0f, 0, nullptr};
+    const auto consider = [&](engine::GameObject* o, uint32_t order) {
+        const Candidate c{glm::length(o->transform().position() - me), order, o};
+        if (!nearest || Candidate::Nearer(c, best)) {
             nearest = o;
-            nearestDist = dist;
+            best = c;
         }
-        if (dist >= from && dist <= range) out.push_back({dist, order, o});
-        ++order;
+        if (c.distance >= from && c.distance <= range) out.push_back(c);
     };
-    for (AISoldier* s : soldierScratch_) {
-        if (s == this || s->dead_ || !s->isActiveAndEnabled()) continue;
-        consider(&s->gameObject());
+    // Soldiers from the registry's neighbourhood of this one: the sight range first,
+    // wider only while nobody is found (for the nearest, which hunters head for).
+    if (NPCRegistry* r = registry_.get()) {
+        for (float reach = std::max(range, NPCRegistry::kGridCell);; reach *= 4.0f) {
+            nearbyScratch_.clear();
+            const bool all = r->Around(team, false, me, reach, nearbyScratch_);
+            for (const NPCRegistry::Near& n : nearbyScratch_) {
+                AISoldier* s = n.soldier;
+                if (s == this || s->dead_ || !s->isActiveAndEnabled()) continue;
+                consider(&s->gameObject(), n.order);
+            }
+            if (all || (nearest && best.distance <= reach) || !std::isfinite(reach)) break;
+            out.clear();
+            nearest = nullptr;
+        }
     }
     if (team != kPlayerTeam)
         if (engine::GameObject* player = engine::GameObject::FindWithTag("Player"))
-            if (DamageReceiver* r = FindDamageReceiver(*player); r && !r->IsDead()) consider(player);
+            if (DamageReceiver* r = FindDamageReceiver(*player); r && !r->IsDead())
+                consider(player, std::numeric_limits<uint32_t>::max());
     return nearest;
 }
 
@@ -449,14 +458,21 @@ bool AISoldier::FindCover(const SoldierTuning& t, const glm::vec3& threat, bool 
     std::vector<engine::Collider*> nearby;
     engine::Physics::OverlapSphere(me, radius, nearby, engine::Physics::AllLayers, false);
     // Only mates near enough to crowd a spot within reach are scored against, so a
-    // search does not go through the whole team for every obstacle.
+    // search does not go through the whole team for every obstacle. A mate's cover
+    // point may lie a cover search away from where it stands.
     std::vector<AISoldier*> mates;
-    if (NPCRegistry* r = registry_.get()) r->Members(team, mates);
     const float crowdReach = radius * t.coverReachFactor + t.coverMeshSnap + t.crowdedCoverDistance + 1.0f;
-    std::erase_if(mates, [&](const AISoldier* m) {
-        const glm::vec3 theirs = m->hasCover_ ? m->coverPoint_ : m->transform().position();
-        return m == this || !(FlatDistance(theirs, me) <= crowdReach);
-    });
+    if (NPCRegistry* r = registry_.get()) {
+        nearbyScratch_.clear();
+        r->Around(team, true, me, crowdReach + radius * t.coverReachFactor + t.coverMeshSnap, nearbyScratch_);
+        std::sort(nearbyScratch_.begin(), nearbyScratch_.end(),
+                  [](const NPCRegistry::Near& a, const NPCRegistry::Near& b) { return a.order < b.order; });
+        for (const NPCRegistry::Near& n : nearbyScratch_) {
+            const AISoldier* m = n.soldier;
+            const glm::vec3 theirs = m->hasCover_ ? m->coverPoint_ : m->transform().position();
+            if (m != this && FlatDistance(theirs, me) <= crowdReach) mates.push_back(n.soldier);
+        }
+    }
 
     bool found = false;
     float bestScore = 0.0f;

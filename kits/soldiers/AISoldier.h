@@ -23,6 +23,7 @@
 #include "engine/registry/TypeBuilder.h"
 #include "kits/combat/DamageInfo.h"
 #include "kits/soldiers/BurstFire.h"
+#include "kits/soldiers/NPCRegistry.h"
 #include "kits/soldiers/SoldierTuning.h"
 
 namespace engine {
@@ -34,7 +35,6 @@ class NavMeshAgent;
 namespace kits {
 
 class AIDirector;
-class NPCRegistry;
 
 enum class SoldierState { Idle = 0, Patrol = 1, Approach = 2, TakeCover = 3, Attack = 4, Reposition = 5, Dead = 6 };
 
@@ -153,7 +153,7 @@ private:
     mutable std::vector<Candidate> candidateScratch_;
     engine::GameObject* nearestOpponent_ = nullptr;  // of the last decision, in range or not
     float sightResumeDistance_ = 0.0f;               // where the next decision's candidates start
-    mutable std::vector<AISoldier*> soldierScratch_;
+    mutable std::vector<NPCRegistry::Near> nearbyScratch_;
 };
 
 } // namespace kits
