@@ -22,7 +22,6 @@
 #include "engine/navigation/NavMeshSettings.h"
 
 class dtObstacleAvoidanceQuery;
-class dtProximityGrid;
 
 namespace engine {
 
@@ -107,9 +106,6 @@ private:
     struct AvoidanceDeleter {
         void operator()(dtObstacleAvoidanceQuery* p) const;
     };
-    struct GridDeleter {
-        void operator()(dtProximityGrid* p) const;
-    };
 
     AgentState* Find(NavAgentId id);
     const AgentState* Find(NavAgentId id) const;
@@ -128,15 +124,17 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     int liveAgents_ = 0;
     std::unique_ptr<dtObstacleAvoidanceQuery, AvoidanceDeleter> avoidance_;
-    std::unique_ptr<dtProximityGrid, GridDeleter> grid_;
-    int gridCapacity_ = 0;
-    float gridCellSize_ = 0.0f;
     // Scratch buffers reused every step.
     std::vector<NavPolyRef> polyScratch_;
     std::vector<float> cornerScratch_;
     std::vector<unsigned char> cornerFlagScratch_;
     std::vector<NavPolyRef> cornerPolyScratch_;
     std::vector<int> activeScratch_;
+    struct Cell {
+        std::int64_t key;  // cell column and row
+        int slot;
+    };
+    std::vector<Cell> cellScratch_;  // active agents by neighbour cell
 };
 
 } // namespace engine
