@@ -239,9 +239,10 @@ TEST(NavMesh, BadPositionsGetNoPathNoPointAndNoHit) {
             EXPECT_EQ(mesh.FindNearestPolyAnywhere(p, point), 0u);
             EXPECT_FALSE(mesh.SamplePosition(p, 1e30f, point));
             EXPECT_EQ(point, glm::vec3(7.0f));
-            // From the middle of the floor towards it: the edge of the floor stops the ray.
+            // From the middle of the floor towards it: the edge of the floor stops the ray
+            // (rays walk the surface, so one straight up or down is never blocked).
             NavRaycastHit hit;
-            EXPECT_TRUE(mesh.Raycast({0, 0, 0}, p, hit));
+            EXPECT_EQ(mesh.Raycast({0, 0, 0}, p, hit), axis != 1 || !bad.finite);
             EXPECT_TRUE(navtest::IsFinite(hit.position));
             EXPECT_LE(std::abs(hit.position.x), 5.0f);
             EXPECT_LE(std::abs(hit.position.z), 5.0f);
