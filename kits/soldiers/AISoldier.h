@@ -12,6 +12,10 @@
 //
 // How it sees and shoots comes from a SoldierTuning: the AIDirector's record named
 // `tuningName` (or the director's difficulty when empty), else `tuning`.
+//
+// Decisions stay cheap in a crowd: opponents are looked up in the registry's grid
+// around the soldier, only those in sight range are ordered, and a decision casts
+// at most `sightChecksPerThink` rays, the next one going on where it stopped.
 #include <cstdint>
 #include <string>
 #include <vector>
