@@ -69,6 +69,13 @@ void NavMesh::SetQueryExtents(const glm::vec3& halfExtents) {
     queryExtents_ = glm::max(glm::abs(halfExtents), glm::vec3(0.01f));
 }
 
+bool NavMesh::InReach(const glm::vec3& position) const {
+    if (!IsValid() || !IsFinite(position)) return false;
+    const glm::vec3 margin(kMaxReach);
+    return glm::all(glm::greaterThanEqual(position, boundsMin_ - margin)) &&
+           glm::all(glm::lessThanEqual(position, boundsMax_ + margin));
+}
+
 bool NavMesh::MayOverlap(const glm::vec3& position, const glm::vec3& halfExtents) const {
     // Detour turns query boxes into tile coordinates with int casts, so absurd
     // positions are rejected here before they get that far.
@@ -79,8 +86,10 @@ bool NavMesh::MayOverlap(const glm::vec3& position, const glm::vec3& halfExtents
 
 NavPolyRef NavMesh::FindNearestPoly(const glm::vec3& position, const glm::vec3& halfExtents,
                                     glm::vec3& nearest) const {
-    if (!IsValid() || !IsFinite(position) || !IsFinite(halfExtents)) return 0;
-    const glm::vec3 extents = glm::abs(halfExtents);
+    if (!InReach(position) || !IsFinite(halfExtents)) return 0;
+    // A box larger than the reach finds nothing more; capping it keeps Detour's tile
+    // coordinates (int casts of the box corners) in range.
+    const glm::vec3 extents = glm::min(glm::abs(halfExtents), boundsMax_ - boundsMin_ + glm::vec3(2.0f * kMaxReach));
     if (!MayOverlap(position, extents)) return 0;
     dtPolyRef ref = 0;
     float point[3];
@@ -93,7 +102,7 @@ NavPolyRef NavMesh::FindNearestPoly(const glm::vec3& position, const glm::vec3& 
 }
 
 NavPolyRef NavMesh::FindNearestPolyAnywhere(const glm::vec3& position, glm::vec3& nearest) const {
-    if (!IsValid() || !IsFinite(position)) return 0;
+    if (!InReach(position)) return 0;
 
     // Growing boxes first: a polygon found no farther than the box half size is the
     // nearest of all, since anything outside the box is farther than that.
@@ -265,17 +274,30 @@ bool NavMesh::Raycast(const glm::vec3& start, const glm::vec3& end, NavRaycastHi
     // A ray that does not start on the mesh is blocked where it starts.
     if (startRef == 0 || !IsFinite(end)) return true;
     hit.position = from;
+    // An end far beyond the mesh is brought back along the ray to the reach, which
+    // the ray cannot get to without leaving the mesh first.
+    glm::vec3 to = end;
+    if (!InReach(to)) {
+        const glm::vec3 d = to - from;
+        float s = 1.0f;
+        for (int k = 0; k < 3; ++k) {
+            if (d[k] > 0.0f) s = std::min(s, (boundsMax_[k] + kMaxReach - from[k]) / d[k]);
+            if (d[k] < 0.0f) s = std::min(s, (boundsMin_[k] - kMaxReach - from[k]) / d[k]);
+        }
+        to = from + d * std::max(s, 0.0f);
+        if (!IsFinite(to)) return true;
+    }
 
     float t = 0.0f;
     float normal[3] = {0.0f, 0.0f, 0.0f};
     dtPolyRef visited[kMaxRaycastPolys];
     int visitedCount = 0;
-    if (dtStatusFailed(query_->raycast(startRef, glm::value_ptr(from), glm::value_ptr(end), filter_.get(), &t, normal,
+    if (dtStatusFailed(query_->raycast(startRef, glm::value_ptr(from), glm::value_ptr(to), filter_.get(), &t, normal,
                                        visited, &visitedCount, kMaxRaycastPolys)))
         return true;
 
     const bool blocked = t <= 1.0f;
-    glm::vec3 point = blocked ? from + (end - from) * t : end;
+    glm::vec3 point = blocked ? from + (to - from) * t : to;
     if (visitedCount > 0) {
         float height = 0.0f;
         if (dtStatusSucceed(query_->getPolyHeight(visited[visitedCount - 1], glm::value_ptr(point), &height)))

@@ -36,6 +36,10 @@ class NavMesh {
 public:
     // Longest polygon corridor a path may have; longer searches come back partial.
     static constexpr int kMaxPathPolys = 1024;
+    // Positions farther than this from the mesh's bounds are off it for good: they are
+    // not snapped onto it, have no path and no nearest point. Detour computes in
+    // floats with squared distances, so this also keeps its arithmetic finite.
+    static constexpr float kMaxReach = 10000.0f;
 
     NavMesh();
     ~NavMesh();
@@ -50,6 +54,9 @@ public:
     glm::vec3 boundsMax() const { return boundsMax_; }
     int tileCount() const { return tileCount_; }
     int polygonCount() const { return polygonCount_; }
+
+    // Finite and within kMaxReach of the mesh's bounds (false without a mesh).
+    bool InReach(const glm::vec3& position) const;
 
     // Half size of the box searched around path endpoints and agent positions.
     glm::vec3 queryExtents() const { return queryExtents_; }
@@ -74,7 +81,7 @@ public:
     // Lower-level queries used by the agent simulation. Refs are 0 when nothing is found.
     NavPolyRef FindNearestPoly(const glm::vec3& position, const glm::vec3& halfExtents,
                                glm::vec3& nearest) const;
-    // Nearest polygon anywhere on the mesh, however far away.
+    // Nearest polygon anywhere on the mesh, for positions within kMaxReach of it.
     NavPolyRef FindNearestPolyAnywhere(const glm::vec3& position, glm::vec3& nearest) const;
     // Polygon corridor from startPos (inside startRef) towards target; end receives the
     // point the corridor leads to.

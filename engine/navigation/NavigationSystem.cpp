@@ -5,7 +5,6 @@
 #include <DetourNavMeshQuery.h>
 #include <DetourObstacleAvoidance.h>
 #include <DetourPathCorridor.h>
-#include <DetourProximityGrid.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +22,7 @@ constexpr float kMaxStep = 0.1f;             // longer frames are split into sub
 constexpr int kMaxSubsteps = 100;
 constexpr float kArriveEpsilon = 0.01f;      // the corridor drops corners this close as reached
 constexpr int kMaxNeighbours = 6;
-constexpr int kMaxNeighbourCandidates = 64;
-constexpr std::size_t kMaxAgents = 0xfffe;   // the proximity grid stores 16-bit ids
+constexpr std::size_t kMaxAgents = 0xfffe;
 constexpr float kNeighbourRangeInRadii = 12.0f;
 constexpr int kCollisionIterations = 4;
 constexpr float kCollisionResolveFactor = 0.7f;
@@ -128,7 +126,6 @@ struct NavigationSystem::AgentState {
 void NavigationSystem::AvoidanceDeleter::operator()(dtObstacleAvoidanceQuery* p) const {
     dtFreeObstacleAvoidanceQuery(p);
 }
-void NavigationSystem::GridDeleter::operator()(dtProximityGrid* p) const { dtFreeProximityGrid(p); }
 
 NavigationSystem::NavigationSystem() {
     avoidance_.reset(dtAllocObstacleAvoidanceQuery());
@@ -454,6 +451,7 @@ bool NavigationSystem::Move(NavAgentId id, const glm::vec3& offset) {
     AgentState* a = Find(id);
     if (!a || !a->onMesh || !mesh_ || !IsFinite(offset)) return false;
     const glm::vec3 target = a->position + offset;
+    if (!mesh_->InReach(target)) return false;
     if (!a->corridor.movePosition(glm::value_ptr(target), mesh_->detourQuery(), mesh_->detourFilter())) return false;
     a->position = glm::make_vec3(a->corridor.getPos());
     RefreshCorners(*a);
@@ -628,35 +626,27 @@ void NavigationSystem::Step(float dt) {
 }
 
 void NavigationSystem::FindNeighbours(const std::vector<int>& active) {
+    // Agents are sorted into square cells as wide as the longest neighbour range, so
+    // the 3 x 3 cells around an agent hold everyone in its range.
     float maxRadius = 0.0f;
     for (int i : active) maxRadius = std::max(maxRadius, agents_[static_cast<size_t>(i)]->params.radius);
-    const float cellSize = std::max(maxRadius * kNeighbourRangeInRadii * 0.5f, 0.5f);
-    // Cells of half the neighbour range keep a query to at most 5 x 5 cells; an
-    // agent's box is never larger than a cell, so it lands in at most four.
-    const int capacity = static_cast<int>(active.size()) * 4;
-    if (!grid_ || capacity > gridCapacity_ || cellSize != gridCellSize_) {
-        grid_.reset(dtAllocProximityGrid());
-        const int pool = std::max(capacity, 64);
-        if (!grid_ || !grid_->init(pool, cellSize)) {
-            grid_.reset();
-            gridCapacity_ = 0;
-        } else {
-            gridCapacity_ = pool;
-            gridCellSize_ = cellSize;
-        }
+    const float cellSize = std::max(maxRadius * kNeighbourRangeInRadii, 0.5f);
+    const auto cellOf = [cellSize](float v) {
+        return static_cast<std::int32_t>(std::clamp(std::floor(v / cellSize), -1e9f, 1e9f));
+    };
+    const auto key = [](std::int32_t x, std::int32_t z) {
+        return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(z);
+    };
+    std::vector<Cell>& cells = cellScratch_;
+    cells.clear();
+    for (int i : active) {
+        AgentState& a = *agents_[static_cast<size_t>(i)];
+        a.neighbourCount = 0;
+        cells.push_back({key(cellOf(a.position.x), cellOf(a.position.z)), i});
     }
-    for (int i : active) agents_[static_cast<size_t>(i)]->neighbourCount = 0;
-    if (!grid_) return;
+    std::sort(cells.begin(), cells.end(),
+              [](const Cell& x, const Cell& y) { return x.key < y.key || (x.key == y.key && x.slot < y.slot); });
 
-    grid_->clear();
-    for (size_t k = 0; k < active.size(); ++k) {
-        const AgentState& a = *agents_[static_cast<size_t>(active[k])];
-        const float r = a.params.radius;
-        grid_->addItem(static_cast<unsigned short>(k), a.position.x - r, a.position.z - r, a.position.x + r,
-                       a.position.z + r);
-    }
-
-    unsigned short found[kMaxNeighbourCandidates];
     struct Candidate {
         float distanceSq;
         int slot;
@@ -664,31 +654,37 @@ void NavigationSystem::FindNeighbours(const std::vector<int>& active) {
     for (int i : active) {
         AgentState& a = *agents_[static_cast<size_t>(i)];
         const float range = a.params.radius * kNeighbourRangeInRadii;
-        const int count = grid_->queryItems(a.position.x - range, a.position.z - range, a.position.x + range,
-                                            a.position.z + range, found, kMaxNeighbourCandidates);
         Candidate best[kMaxNeighbours];
         int kept = 0;
-        for (int c = 0; c < count; ++c) {
-            const int slot = active[found[c]];
-            if (slot == i) continue;
-            const AgentState& b = *agents_[static_cast<size_t>(slot)];
-            if (std::abs(a.position.y - b.position.y) >= (a.params.height + b.params.height) * 0.5f) continue;
-            const glm::vec3 d = Flat(a.position - b.position);
-            const float distanceSq = glm::dot(d, d);
-            if (distanceSq > range * range) continue;
-            // Keep the closest few, ties broken by slot so the result never depends on grid order.
-            const Candidate candidate{distanceSq, slot};
-            auto closer = [](const Candidate& x, const Candidate& y) {
-                return x.distanceSq < y.distanceSq || (x.distanceSq == y.distanceSq && x.slot < y.slot);
-            };
-            if (kept == kMaxNeighbours && !closer(candidate, best[kMaxNeighbours - 1])) continue;
-            int at = std::min(kept, kMaxNeighbours - 1);
-            while (at > 0 && closer(candidate, best[at - 1])) {
-                best[at] = best[at - 1];
-                --at;
+        const std::int32_t cx = cellOf(a.position.x), cz = cellOf(a.position.z);
+        for (std::int32_t x = cx - 1; x <= cx + 1; ++x) {
+            for (std::int32_t z = cz - 1; z <= cz + 1; ++z) {
+                const std::int64_t k = key(x, z);
+                auto it = std::lower_bound(cells.begin(), cells.end(), k,
+                                           [](const Cell& c, std::int64_t wanted) { return c.key < wanted; });
+                for (; it != cells.end() && it->key == k; ++it) {
+                    const int slot = it->slot;
+                    if (slot == i) continue;
+                    const AgentState& b = *agents_[static_cast<size_t>(slot)];
+                    if (std::abs(a.position.y - b.position.y) >= (a.params.height + b.params.height) * 0.5f) continue;
+                    const glm::vec3 d = Flat(a.position - b.position);
+                    const float distanceSq = glm::dot(d, d);
+                    if (distanceSq > range * range) continue;
+                    // Keep the closest few, ties broken by slot so the result never depends on cell order.
+                    const Candidate candidate{distanceSq, slot};
+                    auto closer = [](const Candidate& p, const Candidate& q) {
+                        return p.distanceSq < q.distanceSq || (p.distanceSq == q.distanceSq && p.slot < q.slot);
+                    };
+                    if (kept == kMaxNeighbours && !closer(candidate, best[kMaxNeighbours - 1])) continue;
+                    int at = std::min(kept, kMaxNeighbours - 1);
+                    while (at > 0 && closer(candidate, best[at - 1])) {
+                        best[at] = best[at - 1];
+                        --at;
+                    }
+                    best[at] = candidate;
+                    kept = std::min(kept + 1, kMaxNeighbours);
+                }
             }
-            best[at] = candidate;
-            kept = std::min(kept + 1, kMaxNeighbours);
         }
         for (int k = 0; k < kept; ++k) a.neighbours[k] = best[k].slot;
         a.neighbourCount = kept;

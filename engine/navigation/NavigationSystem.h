@@ -22,7 +22,6 @@
 #include "engine/navigation/NavMeshSettings.h"
 
 class dtObstacleAvoidanceQuery;
-class dtProximityGrid;
 
 namespace engine {
 
@@ -44,8 +43,9 @@ public:
     const NavMesh* navMesh() const { return mesh_.get(); }
 
     // Adds an agent placed on the mesh at position. Far from the mesh it is put on
-    // the closest point of the mesh and WasPlacedOffMesh reports it. Returns a null
-    // id when params or position are not valid.
+    // the closest point of the mesh and WasPlacedOffMesh reports it; beyond
+    // NavMesh::kMaxReach it stays where it is, off the mesh, until warped back. Returns
+    // a null id when params are not valid or position is not finite.
     NavAgentId AddAgent(const glm::vec3& position, const NavAgentParams& params = {});
     bool RemoveAgent(NavAgentId id);
     bool IsValid(NavAgentId id) const;
@@ -61,7 +61,7 @@ public:
 
     // Plans a path and starts walking. An unreachable destination gives a partial
     // path to the reachable point closest to it. False when the agent is disabled,
-    // not on a mesh or the point is not finite.
+    // not on a mesh or the point is not finite or beyond NavMesh::kMaxReach.
     bool SetDestination(NavAgentId id, const glm::vec3& destination);
     // Forgets the path; the agent brakes to a stop.
     bool ResetPath(NavAgentId id);
@@ -69,7 +69,8 @@ public:
     bool SetStopped(NavAgentId id, bool stopped);
     bool IsStopped(NavAgentId id) const;
     // Teleports the agent (snapped onto the mesh, velocity cleared) and re-plans
-    // its path if it was walking. False when it could not be placed near position.
+    // its path if it was walking. False when it could not be placed near position;
+    // beyond NavMesh::kMaxReach it is left there, off the mesh.
     bool Warp(NavAgentId id, const glm::vec3& position);
     // Moves the agent by offset along the mesh surface (walls stop it), keeping its path.
     bool Move(NavAgentId id, const glm::vec3& offset);
@@ -105,9 +106,6 @@ private:
     struct AvoidanceDeleter {
         void operator()(dtObstacleAvoidanceQuery* p) const;
     };
-    struct GridDeleter {
-        void operator()(dtProximityGrid* p) const;
-    };
 
     AgentState* Find(NavAgentId id);
     const AgentState* Find(NavAgentId id) const;
@@ -126,15 +124,17 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     int liveAgents_ = 0;
     std::unique_ptr<dtObstacleAvoidanceQuery, AvoidanceDeleter> avoidance_;
-    std::unique_ptr<dtProximityGrid, GridDeleter> grid_;
-    int gridCapacity_ = 0;
-    float gridCellSize_ = 0.0f;
     // Scratch buffers reused every step.
     std::vector<NavPolyRef> polyScratch_;
     std::vector<float> cornerScratch_;
     std::vector<unsigned char> cornerFlagScratch_;
     std::vector<NavPolyRef> cornerPolyScratch_;
     std::vector<int> activeScratch_;
+    struct Cell {
+        std::int64_t key;  // cell column and row
+        int slot;
+    };
+    std::vector<Cell> cellScratch_;  // active agents by neighbour cell
 };
 
 } // namespace engine

@@ -3,37 +3,34 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ProcessState.h"
-#include "engine/core/Scene.h"
-#include "engine/time/Time.h"
 
 namespace kits {
 
 namespace {
 engine::Static<engine::Handle<AIDirector>> first{{}};
-// Without a registered director the scene is searched at most once a frame.
-engine::Static<int64_t> searchedFrame{-1};
-engine::Static<engine::Handle<AIDirector>> searched{{}};
+// Every director that woke, in the order they did: the fallback when the first is
+// gone or inactive, without searching the scene.
+engine::Static<std::vector<engine::Handle<AIDirector>>> awake{{}};
 } // namespace
 
 void AIDirector::Awake() {
     if (!first.get()) first = engine::Handle<AIDirector>(this);
+    awake->emplace_back(this);
     CheckTunings();
 }
 
 void AIDirector::OnDestroy() {
     if (first.get().get() == this) first = engine::Handle<AIDirector>{};
+    std::erase_if(awake.get(), [&](const engine::Handle<AIDirector>& h) { return !h || h.get() == this; });
 }
 
 AIDirector* AIDirector::Instance() {
     AIDirector* d = first.get().get();
     if (d && !d->IsDestroying() && d->gameObject().activeInHierarchy()) return d;
-    const int64_t frame = engine::Time::frameCount();
-    if (searchedFrame.get() != frame) {
-        searchedFrame = frame;
-        searched = engine::Handle<AIDirector>(engine::FindObjectOfType<AIDirector>());
-    }
-    AIDirector* found = searched.get().get();
-    return found && !found->IsDestroying() ? found : nullptr;
+    for (const engine::Handle<AIDirector>& h : awake.get())
+        if (AIDirector* other = h.get(); other && !other->IsDestroying() && other->gameObject().activeInHierarchy())
+            return other;
+    return nullptr;
 }
 
 AIDirector& AIDirector::Ensure() {

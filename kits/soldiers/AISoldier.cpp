@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
@@ -22,12 +23,6 @@
 namespace kits {
 
 namespace {
-
-constexpr float kCoverClearance = 0.75f;  // from the obstacle's face to the cover point
-constexpr float kCoverLowHeight = 0.8f;   // the cover has to hide the body up to here
-constexpr float kArriveSlack = 0.35f;
-constexpr float kReplanDistance = 0.75f;  // a destination moves this much before a new path
-constexpr float kTurnSpeed = 540.0f;      // degrees per second
 
 glm::vec3 Flat(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
 
@@ -140,7 +135,10 @@ bool AISoldier::HasLineOfSight(const engine::GameObject& target) const {
 }
 
 bool AISoldier::CanSee(const engine::GameObject& target) const {
-    const SoldierTuning& t = activeTuning();
+    return InSightCone(target, activeTuning()) && HasLineOfSight(target);
+}
+
+bool AISoldier::InSightCone(const engine::GameObject& target, const SoldierTuning& t) const {
     const glm::vec3 eye = EyePosition();
     const glm::vec3 to = AimPointOf(target) - eye;
     const float dist = glm::length(to);
@@ -153,24 +151,50 @@ bool AISoldier::CanSee(const engine::GameObject& target) const {
             if (glm::dot(glm::normalize(Flat(transform().forward())), flat / flatLen) < cosHalf) return false;
         }
     }
-    return HasLineOfSight(target);
+    return true;
 }
 
 void AISoldier::Opponents(std::vector<engine::GameObject*>& out) const {
+    GatherOpponents(std::numeric_limits<float>::infinity(), 0.0f, candidateScratch_);
+    std::sort(candidateScratch_.begin(), candidateScratch_.end(), Candidate::Nearer);
     out.clear();
-    soldierScratch_.clear();
-    if (NPCRegistry* r = registry_.get()) r->Opponents(team, soldierScratch_);
-    for (AISoldier* s : soldierScratch_) {
-        if (s == this || s->dead_ || !s->isActiveAndEnabled()) continue;
-        out.push_back(&s->gameObject());
+    for (const Candidate& c : candidateScratch_) out.push_back(c.object);
+}
+
+engine::GameObject* AISoldier::GatherOpponents(float range, float from, std::vector<Candidate>& out) const {
+    out.clear();
+    const glm::vec3 me = transform().position();
+    engine::GameObject* nearest = nullptr;
+    Candidate best{0.0f, 0, nullptr};
+    const auto consider = [&](engine::GameObject* o, uint32_t order) {
+        const Candidate c{glm::length(o->transform().position() - me), order, o};
+        if (!nearest || Candidate::Nearer(c, best)) {
+            nearest = o;
+            best = c;
+        }
+        if (c.distance >= from && c.distance <= range) out.push_back(c);
+    };
+    // Soldiers from the registry's neighbourhood of this one: the sight range first,
+    // wider only while nobody is found (for the nearest, which hunters head for).
+    if (NPCRegistry* r = registry_.get()) {
+        for (float reach = std::max(range, NPCRegistry::kGridCell);; reach *= 4.0f) {
+            nearbyScratch_.clear();
+            const bool all = r->Around(team, false, me, reach, nearbyScratch_);
+            for (const NPCRegistry::Near& n : nearbyScratch_) {
+                AISoldier* s = n.soldier;
+                if (s == this || s->dead_ || !s->isActiveAndEnabled()) continue;
+                consider(&s->gameObject(), n.order);
+            }
+            if (all || (nearest && best.distance <= reach) || !std::isfinite(reach)) break;
+            out.clear();
+            nearest = nullptr;
+        }
     }
     if (team != kPlayerTeam)
         if (engine::GameObject* player = engine::GameObject::FindWithTag("Player"))
-            if (DamageReceiver* r = FindDamageReceiver(*player); r && !r->IsDead()) out.push_back(player);
-    const glm::vec3 me = transform().position();
-    std::stable_sort(out.begin(), out.end(), [&](const engine::GameObject* a, const engine::GameObject* b) {
-        return glm::length(a->transform().position() - me) < glm::length(b->transform().position() - me);
-    });
+            if (DamageReceiver* r = FindDamageReceiver(*player); r && !r->IsDead())
+                consider(player, std::numeric_limits<uint32_t>::max());
+    return nearest;
 }
 
 bool AISoldier::TargetAlive() const {
@@ -213,18 +237,35 @@ void AISoldier::ChooseTarget(const SoldierTuning& t) {
     }
 
     // A new opponent is taken when it is seen and the current one is out of view or
-    // clearly farther away.
-    Opponents(scratch_);
+    // clearly farther away. Candidates are taken nearest first from a heap (a
+    // decision rarely looks at more than a few, so the rest are never sorted). At
+    // most sightChecksPerThink rays are cast per decision; when they run out, the
+    // next decision goes on from the first candidate left unchecked, so a crowd costs
+    // a few rays per decision instead of one per soldier in it.
+    std::vector<Candidate>& heap = candidateScratch_;
+    nearestOpponent_ = GatherOpponents(t.sightRange + eyeHeight, sightResumeDistance_, heap);
+    sightResumeDistance_ = 0.0f;
+    const auto farther = [](const Candidate& a, const Candidate& b) { return Candidate::Nearer(b, a); };
+    std::make_heap(heap.begin(), heap.end(), farther);
     engine::GameObject* found = nullptr;
-    for (engine::GameObject* candidate : scratch_) {
+    int checks = 0;
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), farther);
+        const Candidate next = heap.back();
+        heap.pop_back();
+        engine::GameObject* candidate = next.object;
         if (candidate == current) {
             if (currentVisible) break;
             continue;
         }
-        const float dist = glm::length(candidate->transform().position() - me);
-        if (dist > t.sightRange + eyeHeight) break;
-        if (currentVisible && dist > currentDist * 0.7f) break;
-        if (CanSee(*candidate)) {
+        if (currentVisible && next.distance > currentDist * t.switchTargetFactor) break;
+        if (!InSightCone(*candidate, t)) continue;
+        if (checks == t.sightChecksPerThink) {
+            sightResumeDistance_ = next.distance;
+            break;
+        }
+        ++checks;
+        if (HasLineOfSight(*candidate)) {
             found = candidate;
             break;
         }
@@ -301,17 +342,18 @@ void AISoldier::Patrol() {
     }
     patrolIndex_ %= static_cast<int>(points.size());
     const glm::vec3 goal = points[static_cast<size_t>(patrolIndex_)]->transform().position();
-    if (!moving_ || FlatDistance(destination_, goal) > kReplanDistance) {
-        if (FlatDistance(transform().position(), goal) > kArriveSlack + 0.2f || patrolWaitUntil_ == 0.0)
-            MoveTo(goal, activeTuning());
+    const SoldierTuning& t = activeTuning();
+    if (!moving_ || FlatDistance(destination_, goal) > t.replanDistance) {
+        if (FlatDistance(transform().position(), goal) > t.arriveSlack + t.patrolSlack || patrolWaitUntil_ == 0.0)
+            MoveTo(goal, t);
     }
-    if (Arrived()) {
+    if (Arrived(t)) {
         if (patrolWaitUntil_ == 0.0) {
             patrolWaitUntil_ = now + patrolWait;
         } else if (now >= patrolWaitUntil_) {
             patrolIndex_ = (patrolIndex_ + 1) % static_cast<int>(points.size());
             patrolWaitUntil_ = 0.0;
-            MoveTo(points[static_cast<size_t>(patrolIndex_)]->transform().position(), activeTuning());
+            MoveTo(points[static_cast<size_t>(patrolIndex_)]->transform().position(), t);
         }
     }
 }
@@ -320,10 +362,10 @@ void AISoldier::Decide(const SoldierTuning& t) {
     engine::GameObject* target = target_.get();
     if (!target) {
         // Hunters head for the nearest opponent, seen or not; the others keep their post.
-        if (hunt && !scratch_.empty()) {
+        if (hunt && nearestOpponent_) {
             hasCover_ = false;
             SetState(SoldierState::Approach);
-            MoveTo(scratch_.front()->transform().position(), t);
+            MoveTo(nearestOpponent_->transform().position(), t);
             return;
         }
         Patrol();
@@ -343,7 +385,7 @@ void AISoldier::Decide(const SoldierTuning& t) {
 
     const float dist = FlatDistance(me, targetPos);
     const bool goingSomewhere = state_ == SoldierState::TakeCover || state_ == SoldierState::Reposition;
-    if (dist > t.preferredRange * (goingSomewhere ? 1.6f : 1.25f)) {
+    if (dist > t.preferredRange * (goingSomewhere ? t.approachFactorMoving : t.approachFactor)) {
         hasCover_ = false;
         SetState(SoldierState::Approach);
         MoveTo(targetPos, t);
@@ -354,7 +396,7 @@ void AISoldier::Decide(const SoldierTuning& t) {
     switch (state_) {
     case SoldierState::TakeCover:
     case SoldierState::Reposition:
-        if (Arrived()) {
+        if (Arrived(t)) {
             Stop();
             SetState(SoldierState::Attack);
             spotSince_ = now;
@@ -381,7 +423,7 @@ void AISoldier::Decide(const SoldierTuning& t) {
             MoveTo(spot, t);
             return;
         }
-        noCoverUntil_ = now + 2.0;
+        noCoverUntil_ = now + t.noCoverRetryTime;
         Stop();
         SetState(SoldierState::Attack);
         spotSince_ = now;
@@ -394,10 +436,10 @@ void AISoldier::SetState(SoldierState s) { state_ = s; }
 
 // --- Cover ----------------------------------------------------------------------------
 
-bool AISoldier::Reachable(const glm::vec3& point, glm::vec3& onMesh) const {
+bool AISoldier::Reachable(const glm::vec3& point, float snap, glm::vec3& onMesh) const {
     const engine::NavMesh* mesh = engine::NavigationWorld::Current().system().navMesh();
     if (!mesh || !mesh->IsValid()) return false;
-    if (!mesh->SamplePosition(point, 0.6f, onMesh)) return false;
+    if (!mesh->SamplePosition(point, snap, onMesh)) return false;
     std::vector<glm::vec3> corners;
     if (const engine::NavMeshAgent* agent = Agent(); agent && agent->isActiveAndEnabled())
         return agent->CalculatePath(onMesh, corners) == engine::NavPathStatus::Complete;
@@ -411,12 +453,26 @@ bool AISoldier::FindCover(const SoldierTuning& t, const glm::vec3& threat, bool 
     const engine::GameObject& self = gameObject().transform().root()->gameObject();
     const engine::GameObject* other = target_ ? &target_->transform().root()->gameObject() : nullptr;
     const engine::NavMeshAgent* agent = Agent();
-    const float clearance = (agent ? agent->radius() : 0.4f) + kCoverClearance * 0.5f;
+    const float clearance = (agent ? agent->radius() : t.bodyRadius) + t.coverClearance * 0.5f;
 
     std::vector<engine::Collider*> nearby;
     engine::Physics::OverlapSphere(me, radius, nearby, engine::Physics::AllLayers, false);
+    // Only mates near enough to crowd a spot within reach are scored against, so a
+    // search does not go through the whole team for every obstacle. A mate's cover
+    // point may lie a cover search away from where it stands.
     std::vector<AISoldier*> mates;
-    if (NPCRegistry* r = registry_.get()) r->Members(team, mates);
+    const float crowdReach = radius * t.coverReachFactor + t.coverMeshSnap + t.crowdedCoverDistance + 1.0f;
+    if (NPCRegistry* r = registry_.get()) {
+        nearbyScratch_.clear();
+        r->Around(team, true, me, crowdReach + radius * t.coverReachFactor + t.coverMeshSnap, nearbyScratch_);
+        std::sort(nearbyScratch_.begin(), nearbyScratch_.end(),
+                  [](const NPCRegistry::Near& a, const NPCRegistry::Near& b) { return a.order < b.order; });
+        for (const NPCRegistry::Near& n : nearbyScratch_) {
+            const AISoldier* m = n.soldier;
+            const glm::vec3 theirs = m->hasCover_ ? m->coverPoint_ : m->transform().position();
+            if (m != this && FlatDistance(theirs, me) <= crowdReach) mates.push_back(n.soldier);
+        }
+    }
 
     bool found = false;
     float bestScore = 0.0f;
@@ -430,34 +486,34 @@ bool AISoldier::FindCover(const SoldierTuning& t, const glm::vec3& threat, bool 
         const glm::vec3 centre = obj.transform().TransformPoint(c->center());
         glm::vec3 away = Flat(centre - threat);
         const float awayLen = glm::length(away);
-        if (awayLen < 0.5f) continue;
+        if (awayLen < t.coverMinThreatDistance) continue;
         away /= awayLen;
         // Find the obstacle's far face by casting back at it from beyond.
-        const float probeY = me.y + 0.5f;
-        const float reach = radius + 2.0f;
+        const float probeY = me.y + t.coverProbeHeight;
+        const float reach = radius + t.coverProbeMargin;
         const glm::vec3 probe = glm::vec3(centre.x, probeY, centre.z) + away * reach;
         const auto face = engine::Physics::Raycast(probe, -away, reach, engine::Physics::DefaultRaycastLayers, false);
         if (!face || face->collider != c) continue;
         glm::vec3 spot = face->point + away * clearance;
         spot.y = me.y;
-        if (FlatDistance(spot, me) > radius * 1.5f) continue;
-        if (avoidCurrent && hasCover_ && FlatDistance(spot, coverPoint_) < 1.5f) continue;
+        if (FlatDistance(spot, me) > radius * t.coverReachFactor) continue;
+        if (avoidCurrent && hasCover_ && FlatDistance(spot, coverPoint_) < t.coverMoveMin) continue;
         // The obstacle must hide the body from the threat.
-        const auto block = engine::Physics::Linecast(threat, spot + glm::vec3(0.0f, kCoverLowHeight, 0.0f),
+        const auto block = engine::Physics::Linecast(threat, spot + glm::vec3(0.0f, t.coverLowHeight, 0.0f),
                                                      engine::Physics::DefaultRaycastLayers, false);
         if (!block || FindDamageReceiver(block->gameObject())) continue;
         glm::vec3 onMesh;
-        if (!Reachable(spot, onMesh)) continue;
+        if (!Reachable(spot, t.coverMeshSnap, onMesh)) continue;
         // Cover to shoot from (the eyes see over it) is better than cover that blinds.
         const auto eyeLine = engine::Physics::Linecast(onMesh + glm::vec3(0.0f, eyeHeight, 0.0f), threat,
                                                        engine::Physics::DefaultRaycastLayers, false);
         const bool blind = eyeLine && !FindDamageReceiver(eyeLine->gameObject());
-        float score = FlatDistance(onMesh, me) + std::fabs(FlatDistance(onMesh, threat) - t.preferredRange) * 0.5f;
-        if (blind) score += 8.0f;
+        float score = FlatDistance(onMesh, me) +
+                      std::fabs(FlatDistance(onMesh, threat) - t.preferredRange) * t.coverRangeWeight;
+        if (blind) score += t.blindCoverPenalty;
         for (const AISoldier* m : mates) {
-            if (m == this) continue;
             const glm::vec3 theirs = m->hasCover_ ? m->coverPoint_ : m->transform().position();
-            if (FlatDistance(theirs, onMesh) < 1.5f) score += 6.0f;
+            if (FlatDistance(theirs, onMesh) < t.crowdedCoverDistance) score += t.crowdedCoverPenalty;
         }
         if (!found || score < bestScore) {
             found = true;
@@ -474,7 +530,7 @@ void AISoldier::MoveTo(const glm::vec3& point, const SoldierTuning& t) {
     engine::NavMeshAgent* agent = Agent();
     if (!agent || !agent->isActiveAndEnabled()) return;
     if (agent->speed() != t.moveSpeed) agent->SetSpeed(t.moveSpeed);
-    if (moving_ && FlatDistance(destination_, point) < kReplanDistance && agent->hasPath()) return;
+    if (moving_ && FlatDistance(destination_, point) < t.replanDistance && agent->hasPath()) return;
     agent->SetStopped(false);
     if (agent->SetDestination(point)) {
         moving_ = true;
@@ -487,16 +543,16 @@ void AISoldier::Stop() {
     if (engine::NavMeshAgent* agent = Agent(); agent && agent->isActiveAndEnabled()) agent->ResetPath();
 }
 
-bool AISoldier::Arrived() const {
+bool AISoldier::Arrived(const SoldierTuning& t) const {
     if (!moving_) return true;
     const engine::NavMeshAgent* agent = Agent();
     if (!agent || !agent->isActiveAndEnabled()) return true;
     if (agent->pathPending()) return false;
     if (!agent->hasPath()) return true;
-    return agent->remainingDistance() <= agent->stoppingDistance() + kArriveSlack;
+    return agent->remainingDistance() <= agent->stoppingDistance() + t.arriveSlack;
 }
 
-void AISoldier::FaceTowards(const glm::vec3& point, float dt) {
+void AISoldier::FaceTowards(const glm::vec3& point, float turnSpeed, float dt) {
     engine::Transform& tr = transform();
     const glm::vec3 flat = Flat(point - tr.position());
     if (glm::length(flat) < 1e-3f) return;
@@ -506,7 +562,7 @@ void AISoldier::FaceTowards(const glm::vec3& point, float dt) {
     float delta = wanted - current;
     while (delta > glm::pi<float>()) delta -= glm::two_pi<float>();
     while (delta < -glm::pi<float>()) delta += glm::two_pi<float>();
-    const float maxStep = glm::radians(kTurnSpeed) * dt;
+    const float maxStep = glm::radians(turnSpeed) * dt;
     const float step = std::clamp(delta, -maxStep, maxStep);
     tr.SetRotation(glm::angleAxis(current + step, glm::vec3(0.0f, 1.0f, 0.0f)));
 }
@@ -531,10 +587,10 @@ void AISoldier::Update() {
     if (alive && targetVisible_ && !holding)
         canFire = glm::length(AimPointOf(*target) - EyePosition()) <= t.sightRange;
 
-    if (alive) FaceTowards(targetVisible_ ? target->transform().position() : lastKnown_, dt);
+    if (alive) FaceTowards(targetVisible_ ? target->transform().position() : lastKnown_, t.turnSpeed, dt);
     else if (engine::NavMeshAgent* agent = Agent(); agent && moving_) {
         const glm::vec3 v = agent->velocity();
-        if (glm::length(Flat(v)) > 0.1f) FaceTowards(transform().position() + v, dt);
+        if (glm::length(Flat(v)) > t.faceMotionSpeed) FaceTowards(transform().position() + v, t.turnSpeed, dt);
     }
 
     const int shots = burst_.Tick(dt, canFire, t);
@@ -548,7 +604,7 @@ void AISoldier::Fire(const SoldierTuning& t, int shots) {
         if (!self || dead_ || !target || !TargetAlive()) return;
         const glm::vec3 origin = EyePosition();
         const glm::vec3 aim = AimPointOf(*target) - origin;
-        const float spread = t.spreadAngle * (moving_ ? 1.5f : 1.0f);
+        const float spread = t.spreadAngle * (moving_ ? t.movingSpreadFactor : 1.0f);
         DamageInfo damage;
         damage.amount = t.damage;
         damage.attacker = &gameObject();

@@ -12,6 +12,11 @@
 //
 // How it sees and shoots comes from a SoldierTuning: the AIDirector's record named
 // `tuningName` (or the director's difficulty when empty), else `tuning`.
+//
+// Decisions stay cheap in a crowd: opponents are looked up in the registry's grid
+// around the soldier, only those in sight range are ordered, and a decision casts
+// at most `sightChecksPerThink` rays, the next one going on where it stopped.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,7 @@
 #include "engine/registry/TypeBuilder.h"
 #include "kits/combat/DamageInfo.h"
 #include "kits/soldiers/BurstFire.h"
+#include "kits/soldiers/NPCRegistry.h"
 #include "kits/soldiers/SoldierTuning.h"
 
 namespace engine {
@@ -34,7 +40,6 @@ class NavMeshAgent;
 namespace kits {
 
 class AIDirector;
-class NPCRegistry;
 
 enum class SoldierState { Idle = 0, Patrol = 1, Approach = 2, TakeCover = 3, Attack = 4, Reposition = 5, Dead = 6 };
 
@@ -105,7 +110,19 @@ private:
     void Decide(const SoldierTuning& t);
     void Patrol();
     void Fire(const SoldierTuning& t, int shots);
-    void FaceTowards(const glm::vec3& point, float dt);
+    void FaceTowards(const glm::vec3& point, float turnSpeed, float dt);
+    // Range and field of view, without the ray.
+    bool InSightCone(const engine::GameObject& target, const SoldierTuning& t) const;
+    struct Candidate {
+        float distance;  // from this soldier's feet to the candidate's origin
+        uint32_t order;  // as found: registry order, the player last
+        engine::GameObject* object;
+        static bool Nearer(const Candidate& a, const Candidate& b) {
+            return a.distance < b.distance || (a.distance == b.distance && a.order < b.order);
+        }
+    };
+    // Opponents between from and range (unordered) into out; returns the nearest of all.
+    engine::GameObject* GatherOpponents(float range, float from, std::vector<Candidate>& out) const;
     bool TargetAlive() const;
     void SetState(SoldierState s);
 
@@ -113,9 +130,9 @@ private:
     engine::NavMeshAgent* Agent() const;
     void MoveTo(const glm::vec3& point, const SoldierTuning& t);
     void Stop();
-    bool Arrived() const;
+    bool Arrived(const SoldierTuning& t) const;
     bool FindCover(const SoldierTuning& t, const glm::vec3& threat, bool avoidCurrent, glm::vec3& out) const;
-    bool Reachable(const glm::vec3& point, glm::vec3& onMesh) const;
+    bool Reachable(const glm::vec3& point, float snap, glm::vec3& onMesh) const;
 
     NPCRegistry& Registry();
 
@@ -138,8 +155,10 @@ private:
     int shotsFired_ = 0;
     bool dead_ = false;
     BurstFire burst_;
-    std::vector<engine::GameObject*> scratch_;              // opponents, nearest first, of the last decision
-    mutable std::vector<AISoldier*> soldierScratch_;
+    mutable std::vector<Candidate> candidateScratch_;
+    engine::GameObject* nearestOpponent_ = nullptr;  // of the last decision, in range or not
+    float sightResumeDistance_ = 0.0f;               // where the next decision's candidates start
+    mutable std::vector<NPCRegistry::Near> nearbyScratch_;
 };
 
 } // namespace kits

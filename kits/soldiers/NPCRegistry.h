@@ -4,7 +4,16 @@
 // registry of the scene, found or made when the first of them is enabled. Teams are
 // read from the soldiers when asked, so a soldier that changes side is found on its
 // new side at once.
+//
+// For the searches around a point the members are sorted into a grid of square cells
+// once a frame (and again after a member joins or leaves), so a soldier looking
+// around itself goes through its neighbourhood instead of the whole registry.
+// Positions are those at the first search of the frame; a soldier moved farther
+// than kGridSlack since then may be missed until the next frame.
+#include <cstdint>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -33,11 +42,34 @@ public:
     int Count(int team);
     int Count();
 
+    static constexpr float kGridCell = 16.0f;  // metres
+    static constexpr float kGridSlack = 2.0f;  // metres a member may have moved since the grid was made
+    struct Near {
+        AISoldier* soldier;
+        uint32_t order;  // place in the registry: members found in one search keep their joining order by it
+    };
+    // Members on `team` (sameTeam) or on any other team whose position may lie within
+    // reach (flat, per axis) of centre, in no particular order; the caller measures.
+    // Every member within reach is among them. Returns true when the square searched
+    // covered every member of the registry (a larger reach finds nobody more).
+    bool Around(int team, bool sameTeam, const glm::vec3& centre, float reach, std::vector<Near>& out);
+
     void OnDestroy() override;
 
 private:
     void Prune();
+    void BuildGrid();
+    static int64_t CellKey(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
+
     std::vector<engine::Handle<AISoldier>> members_;
+    struct Cell {
+        int64_t key;
+        uint32_t member;
+    };
+    std::vector<Cell> grid_;  // sorted by key, then member
+    glm::ivec2 gridMin_{0}, gridMax_{0};
+    int64_t gridFrame_ = -1;
+    bool gridDirty_ = true;
 };
 
 } // namespace kits

@@ -106,9 +106,9 @@ void SoldierHealth::TipOver() {
     standRotation_ = t.localRotation();
     tipped_ = true;
     // Falls backwards about the feet, lifted a little so the body lies on the floor.
-    const glm::quat fall = glm::angleAxis(glm::radians(-90.0f), t.right());
+    const glm::quat fall = glm::angleAxis(glm::radians(-fallAngle), t.right());
     t.SetRotation(fall * t.rotation());
-    t.SetPosition(t.position() + glm::vec3(0.0f, 0.3f, 0.0f));
+    t.SetPosition(t.position() + glm::vec3(0.0f, fallLift, 0.0f));
     fallenPosition_ = t.localPosition();
     fallenRotation_ = t.localRotation();
 }
@@ -148,6 +148,8 @@ void SoldierHealth::Reflect(engine::TypeBuilder<SoldierHealth>& t) {
         .Field("deathSound", &SoldierHealth::deathSound)
         .Field("deathTrigger", &SoldierHealth::deathTrigger)
         .Field("corpseTime", &SoldierHealth::corpseTime)
+        .Field("fallAngle", &SoldierHealth::fallAngle)
+        .Field("fallLift", &SoldierHealth::fallLift)
         .Method("ApplyDamage", &SoldierHealth::ApplyDamage)
         .Method("Revive", &SoldierHealth::Revive);
 }

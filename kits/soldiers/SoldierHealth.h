@@ -34,6 +34,8 @@ public:
     const engine::AudioClip* deathSound = nullptr;
     std::string deathTrigger = "Die";
     float corpseTime = 0.0f;  // seconds a body stays before it goes (back to its pool); 0 keeps it
+    float fallAngle = 90.0f;  // degrees a body without a death animation tips over backwards
+    float fallLift = 0.3f;    // metres it is lifted so that it lies on the floor
 
     void Awake() override;
     void OnEnable() override;

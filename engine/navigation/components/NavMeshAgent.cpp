@@ -1,6 +1,7 @@
 #include "engine/navigation/components/NavMeshAgent.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,12 @@ namespace {
 NavigationSystem& Navigation() { return NavigationWorld::Current().system(); }
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+std::string Format(const glm::vec3& v) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%g, %g, %g)", v.x, v.y, v.z);
+    return buf;
+}
 
 void RequireAtLeast(const char* where, float v, float least, const char* what) {
     if (!std::isfinite(v) || v < least)
@@ -138,7 +145,11 @@ bool NavMeshAgent::Plan(NavigationWorld& world, const glm::vec3& target) {
 }
 
 bool NavMeshAgent::SetDestination(const glm::vec3& target) {
-    if (!Finite(target)) throw std::invalid_argument("NavMeshAgent::SetDestination: target is not finite");
+    if (!Finite(target)) {
+        ReportDestination("NavMeshAgent.SetDestination on '" + gameObject().name() + "': destination " + Format(target) +
+                          " is not finite; no path");
+        return false;
+    }
     if (agent_.IsNull()) {
         Debug::LogError("NavMeshAgent.SetDestination called on an agent that is not active ('" + gameObject().name() +
                         "')");
@@ -152,9 +163,33 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
         return true;
     }
     hasPending_ = false;
-    if (Plan(world, target)) return true;
-    Debug::LogError("NavMeshAgent.SetDestination: '" + gameObject().name() + "' is not on a navigation mesh");
+    if (Plan(world, target)) {
+        reportedDestination_ = false;
+        return true;
+    }
+    if (world.system().IsOnNavMesh(agent_))
+        ReportDestination("NavMeshAgent.SetDestination on '" + gameObject().name() + "': destination " +
+                          Format(target) + " is too far from the navigation mesh; no path");
+    else
+        ReportDestination("NavMeshAgent.SetDestination: '" + gameObject().name() + "' is not on a navigation mesh");
     return false;
+}
+
+void NavMeshAgent::ReportDestination(const std::string& message) {
+    if (reportedDestination_) return;
+    reportedDestination_ = true;
+    Debug::LogError(message);
+}
+
+void NavMeshAgent::CheckPlacement(NavigationSystem& navigation, const glm::vec3& position) {
+    if (navigation.IsOnNavMesh(agent_) || !navigation.navMesh()) {
+        reportedPlacement_ = false;
+        return;
+    }
+    if (reportedPlacement_) return;
+    reportedPlacement_ = true;
+    Debug::LogWarning("NavMeshAgent on '" + gameObject().name() + "': position " + Format(position) +
+                      " is too far from the navigation mesh; the agent stays off it");
 }
 
 glm::vec3 NavMeshAgent::destination() const {
@@ -174,7 +209,11 @@ glm::vec3 NavMeshAgent::desiredVelocity() const {
 glm::vec3 NavMeshAgent::velocity() const { return agent_.IsNull() ? glm::vec3(0.0f) : Navigation().GetVelocity(agent_); }
 
 void NavMeshAgent::SetVelocity(const glm::vec3& velocity) {
-    if (!Finite(velocity)) throw std::invalid_argument("NavMeshAgent::SetVelocity: velocity is not finite");
+    if (!Finite(velocity)) {
+        Debug::LogError("NavMeshAgent.SetVelocity on '" + gameObject().name() + "': velocity " + Format(velocity) +
+                        " is not finite; ignored");
+        return;
+    }
     if (!agent_.IsNull()) Navigation().SetVelocity(agent_, velocity);
 }
 
@@ -208,12 +247,19 @@ void NavMeshAgent::ResetPath() {
 }
 
 bool NavMeshAgent::Warp(const glm::vec3& position) {
-    if (!Finite(position)) throw std::invalid_argument("NavMeshAgent::Warp: position is not finite");
+    if (!Finite(position)) {
+        if (!reportedPlacement_)
+            Debug::LogError("NavMeshAgent.Warp on '" + gameObject().name() + "': position " + Format(position) +
+                            " is not finite; the agent stays where it is");
+        reportedPlacement_ = true;
+        return false;
+    }
     if (agent_.IsNull()) return false;
     NavigationSystem& navigation = Navigation();
     const bool near = navigation.Warp(agent_, position - Lift());
     transform().SetPosition(navigation.GetPosition(agent_) + Lift());
     writtenPosition_ = transform().position();
+    CheckPlacement(navigation, position);
     return near;
 }
 
@@ -255,6 +301,7 @@ void NavMeshAgent::OnEnable() {
     writtenRotation_ = transform().rotation();
     hasPending_ = partial_ = false;
     world.AddAgent(*this);
+    CheckPlacement(navigation, transform().position());
 }
 
 void NavMeshAgent::OnDisable() {
@@ -274,6 +321,7 @@ void NavMeshAgent::PushTransform(NavigationSystem& navigation) {
         if (p != writtenPosition_) {
             navigation.Warp(agent_, p - Lift());
             writtenPosition_ = p;
+            CheckPlacement(navigation, p);
         }
     }
     if (updateRotation_) {
@@ -298,6 +346,7 @@ void NavMeshAgent::PullTransform(NavigationSystem& navigation) {
 }
 
 void NavMeshAgent::AfterBake(NavigationSystem& navigation) {
+    CheckPlacement(navigation, transform().position());
     if (!hasPending_) return;
     hasPending_ = false;
     if (!Plan(NavigationWorld::Current(), pendingDestination_))

@@ -9,6 +9,7 @@
 // A destination asked for before the mesh is baked (for instance from Start, in the
 // frame the level is loaded) is kept, reported by pathPending, and planned when the
 // bake is done. Unreachable destinations give a path to the nearest reachable point.
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -50,7 +51,10 @@ public:
     void SetUpdateRotation(bool update);
 
     // Plans a path there and starts walking. False (with an error logged) when the
-    // agent is not live, or when there is no mesh and none is coming.
+    // agent is not live, when there is no mesh and none is coming, or when target is
+    // not finite or beyond NavMesh::kMaxReach. Failures of one kind are logged once
+    // until a destination is planned again, so a caller retrying every frame does not
+    // flood the log.
     bool SetDestination(const glm::vec3& target);
     glm::vec3 destination() const;
     // Along the path; infinity while the path is pending, 0 without a path.
@@ -68,7 +72,9 @@ public:
     bool isOnNavMesh() const;
     void ResetPath();
     // Teleports agent and object; false when the agent is not live or the point is
-    // not near the mesh (the agent is then put on the nearest point of the mesh).
+    // not near the mesh (the agent is then put on the nearest point of the mesh, or,
+    // beyond NavMesh::kMaxReach, left off the mesh with a line logged once) or not
+    // finite (nothing moves).
     bool Warp(const glm::vec3& position);
     // Path from the agent to target without following it.
     NavPathStatus CalculatePath(const glm::vec3& target, std::vector<glm::vec3>& corners) const;
@@ -94,6 +100,10 @@ private:
     void PullTransform(NavigationSystem& navigation);
     // After a bake: plans the destination asked for while it was pending.
     void AfterBake(NavigationSystem& navigation);
+    // Logs once when the agent has been left off the mesh, and rearms when it is back.
+    void CheckPlacement(NavigationSystem& navigation, const glm::vec3& position);
+    // Logs message once per run of failed destinations.
+    void ReportDestination(const std::string& message);
 
     float speed_ = 3.5f;
     float acceleration_ = 8.0f;
@@ -115,6 +125,8 @@ private:
     glm::vec3 writtenPosition_{0.0f};
     glm::quat writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     int liveIndex_ = -1;
+    bool reportedPlacement_ = false;
+    bool reportedDestination_ = false;
 };
 
 } // namespace engine

@@ -44,7 +44,7 @@ void NavigationWorld::RemoveAgent(NavMeshAgent& agent) {
 
 bool NavigationWorld::NearestReachablePoint(const glm::vec3& from, const glm::vec3& target, glm::vec3& out) {
     const NavMesh* mesh = navigation_.navMesh();
-    if (!mesh || !mesh->IsValid()) return false;
+    if (!mesh || !mesh->IsValid() || !mesh->InReach(target)) return false;
     glm::vec3 start;
     const NavPolyRef startRef = mesh->FindNearestPoly(from, mesh->queryExtents(), start);
     if (startRef == 0) return false;

@@ -224,6 +224,42 @@ TEST(NavMesh, UnreachableOrOffMeshDestinationGivesPartialPathToClosestPoint) {
     EXPECT_EQ(NavMesh().FindPath({0, 0, 0}, {1, 0, 0}, corners), NavPathStatus::Invalid);
 }
 
+TEST(NavMesh, BadPositionsGetNoPathNoPointAndNoHit) {
+    NavMesh mesh = navtest::Bake(navtest::OpenFloor(5.0f));
+    for (const navtest::BadPosition& bad : navtest::kBadPositions) {
+        for (int axis = 0; axis < 3; ++axis) {
+            SCOPED_TRACE(std::string(bad.name) + " on axis " + std::to_string(axis));
+            const glm::vec3 p = navtest::OnAxis(bad.value, axis);
+            EXPECT_FALSE(mesh.InReach(p));
+            std::vector<glm::vec3> corners{{1, 2, 3}};
+            EXPECT_EQ(mesh.FindPath({0, 0, 0}, p, corners), NavPathStatus::Invalid);
+            EXPECT_TRUE(corners.empty());
+            EXPECT_EQ(mesh.FindPath(p, {1, 0, 1}, corners), NavPathStatus::Invalid);
+            glm::vec3 point{7.0f};
+            EXPECT_EQ(mesh.FindNearestPolyAnywhere(p, point), 0u);
+            EXPECT_FALSE(mesh.SamplePosition(p, 1e30f, point));
+            EXPECT_EQ(point, glm::vec3(7.0f));
+            // From the middle of the floor towards it: the edge of the floor stops the ray
+            // (rays walk the surface, so one straight up or down is never blocked).
+            NavRaycastHit hit;
+            EXPECT_EQ(mesh.Raycast({0, 0, 0}, p, hit), axis != 1 || !bad.finite);
+            EXPECT_TRUE(navtest::IsFinite(hit.position));
+            EXPECT_LE(std::abs(hit.position.x), 5.0f);
+            EXPECT_LE(std::abs(hit.position.z), 5.0f);
+            EXPECT_TRUE(mesh.Raycast(p, {0, 0, 0}, hit));
+        }
+    }
+    // Within reach a far destination still gets a partial path to the nearest edge,
+    // and a huge search box around a point on the mesh still finds it.
+    std::vector<glm::vec3> corners;
+    EXPECT_EQ(mesh.FindPath({0, 0, 0}, {0, 0, 0.9f * NavMesh::kMaxReach}, corners), NavPathStatus::Partial);
+    ASSERT_FALSE(corners.empty());
+    EXPECT_NEAR(corners.back().z, 5.0f - 0.4f, 0.25f);
+    glm::vec3 point;
+    EXPECT_TRUE(mesh.SamplePosition({1, 0, 1}, 1e30f, point));
+    EXPECT_NEAR(point.x, 1.0f, 0.05f);
+}
+
 TEST(NavMesh, PathsCrossTileBorders) {
     // 60 x 60 m with 8 m tiles; a wall near the middle of a tile row forces a detour.
     std::vector<NavTriangle> tris = navtest::OpenFloor(30.0f);

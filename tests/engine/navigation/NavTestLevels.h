@@ -1,6 +1,7 @@
 #pragma once
 // Small levels built from boxes for the navigation tests.
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,27 @@ inline engine::NavMesh Bake(const std::vector<engine::NavTriangle>& tris, engine
 
 inline bool IsFinite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Positions no query may trust: not finite, or finite but far beyond any level (a
+// spawn point typed with a few zeros too many). Each is tried on every axis.
+struct BadPosition {
+    const char* name;
+    float value;
+    bool finite;
+};
+inline const BadPosition kBadPositions[] = {
+    {"1e30", 1e30f, true},
+    {"-1e30", -1e30f, true},
+    {"NaN", std::numeric_limits<float>::quiet_NaN(), false},
+    {"inf", std::numeric_limits<float>::infinity(), false},
+    {"-inf", -std::numeric_limits<float>::infinity(), false},
+    {"far off the mesh", 1e6f, true},
+};
+inline glm::vec3 OnAxis(float value, int axis) {
+    glm::vec3 p(0.0f);
+    p[axis] = value;
+    return p;
 }
 
 inline float PathLength(const std::vector<glm::vec3>& corners) {

@@ -280,6 +280,47 @@ TEST(NavigationSystem, AgentsOffTheMeshArePlacedOnItAndFlagged) {
     EXPECT_EQ(nav.agentCount(), 2);
 }
 
+TEST(NavigationSystem, BadPositionsNeitherPlaceNorMoveNorPlanAnAgent) {
+    for (const navtest::BadPosition& bad : navtest::kBadPositions) {
+        for (int axis = 0; axis < 3; ++axis) {
+            SCOPED_TRACE(std::string(bad.name) + " on axis " + std::to_string(axis));
+            const glm::vec3 p = navtest::OnAxis(bad.value, axis);
+            NavigationSystem nav;
+            // Added before the bake: placing it on the new mesh must not search from there.
+            const NavAgentId early = nav.AddAgent(p);
+            EXPECT_EQ(early.IsNull(), !bad.finite);
+            BuildOrFail(nav, navtest::OpenFloor(5.0f));
+            if (!early.IsNull()) {
+                EXPECT_FALSE(nav.IsOnNavMesh(early));
+                EXPECT_FALSE(nav.SetDestination(early, {0, 0, 0}));
+            }
+
+            const NavAgentId id = nav.AddAgent({-2, 0, -2});
+            ASSERT_TRUE(nav.SetDestination(id, {2, 0, 2}));
+            EXPECT_FALSE(nav.SetDestination(id, p));
+            EXPECT_EQ(nav.GetDestination(id), glm::vec3(2, 0, 2));  // the old destination stands
+            EXPECT_TRUE(nav.HasPath(id));
+            std::vector<glm::vec3> corners{{1, 2, 3}};
+            EXPECT_EQ(nav.CalculatePath(id, p, corners), NavPathStatus::Invalid);
+            EXPECT_TRUE(corners.empty());
+            EXPECT_FALSE(nav.Move(id, p));
+            EXPECT_TRUE(navtest::IsFinite(nav.GetPosition(id)));
+
+            EXPECT_FALSE(nav.Warp(id, p));
+            // A finite warp takes it off the mesh where it was sent; a non-finite one changes nothing.
+            EXPECT_EQ(nav.IsOnNavMesh(id), !bad.finite);
+            for (int i = 0; i < 10; ++i) nav.Update(kDt);
+            if (bad.finite) EXPECT_EQ(nav.GetPosition(id), p);
+            else EXPECT_TRUE(navtest::IsFinite(nav.GetPosition(id)));
+            // Warped back near the mesh it walks on to where it was going.
+            EXPECT_TRUE(nav.Warp(id, {-2, 0, -2}));
+            EXPECT_TRUE(nav.IsOnNavMesh(id));
+            RunUntilSettled(nav, {id}, 10.0f);
+            EXPECT_LT(Distance2D(nav.GetPosition(id), {2, 0, 2}), 0.1f);
+        }
+    }
+}
+
 TEST(NavigationSystem, WarpKeepsTheDestinationAndPlansAgain) {
     std::vector<NavTriangle> tris = navtest::OpenFloor();
     AddWall(tris, -4, -0.2f, 4, 0.2f);

@@ -98,3 +98,57 @@ TEST(NPCRegistry, OnlyTheEnemyTeamHuntsThePlayer) {
     EXPECT_EQ(player->lastHit().attacker.get(), &enemy->gameObject());
     EXPECT_EQ(companion->target(), nullptr);
 }
+
+TEST(NPCRegistry, SearchesAroundAPointFindEveryoneWithinReachAndFewBeyond) {
+    Level level;
+    level.Floor(400.0f);
+    // Soldiers every 10 m along a line, teams alternating, and one in the far corner.
+    std::vector<kits::AISoldier*> all;
+    for (int i = 0; i < 30; ++i)
+        all.push_back(level.Soldier("S " + std::to_string(i), i % 2, {-150.0f + 10.0f * static_cast<float>(i), 0, 0}));
+    all.push_back(level.Soldier("Corner", 1, {180.0f, 0, 180.0f}));
+    kits::NPCRegistry& r = kits::NPCRegistry::ForScene();
+    level.Run(0.1);
+
+    for (const float reach : {5.0f, 25.0f, 60.0f}) {
+        for (const int team : {0, 1}) {
+            for (const bool sameTeam : {true, false}) {
+                SCOPED_TRACE(std::to_string(reach) + " team " + std::to_string(team) + (sameTeam ? " same" : " other"));
+                const glm::vec3 centre{3.0f, 0, 0};
+                std::vector<kits::NPCRegistry::Near> found;
+                EXPECT_FALSE(r.Around(team, sameTeam, centre, reach, found));
+                for (const kits::NPCRegistry::Near& n : found) {
+                    EXPECT_EQ(n.soldier->team == team, sameTeam);
+                    EXPECT_EQ(all[n.order], n.soldier);  // order is the place in the registry
+                }
+                size_t within = 0;
+                for (kits::AISoldier* s : all) {
+                    const glm::vec3 p = s->transform().position();
+                    if ((s->team == team) != sameTeam || std::abs(p.x - centre.x) > reach ||
+                        std::abs(p.z - centre.z) > reach)
+                        continue;
+                    ++within;
+                    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const auto& n) { return n.soldier == s; }))
+                        << s->gameObject().name();
+                }
+                // Nobody much beyond a cell past the reach is gone through.
+                EXPECT_LE(found.size(), within + 4);
+            }
+        }
+    }
+    // A reach over everything finds everyone on the team and says so.
+    std::vector<kits::NPCRegistry::Near> found;
+    EXPECT_TRUE(r.Around(1, true, {0, 0, 0}, 1e9f, found));
+    EXPECT_EQ(found.size(), 16u);
+
+    // Moved and killed between frames: found where it now is, gone once dead.
+    all[0]->GetComponent<engine::NavMeshAgent>()->Warp({3.0f, 0, 0.5f});
+    level.Run(0.05);
+    found.clear();
+    r.Around(0, true, {3.0f, 0, 0}, 2.0f, found);
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const auto& n) { return n.soldier == all[0]; }));
+    all[0]->GetComponent<kits::SoldierHealth>()->ApplyDamage(1000.0f);
+    found.clear();
+    r.Around(0, true, {3.0f, 0, 0}, 2.0f, found);
+    EXPECT_FALSE(std::any_of(found.begin(), found.end(), [&](const auto& n) { return n.soldier == all[0]; }));
+}

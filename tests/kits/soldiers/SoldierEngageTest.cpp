@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Scene.h"
+#include "engine/time/Time.h"
 #include "tests/kits/soldiers/SoldierTestLevel.h"
 
 using namespace soldiertest;
@@ -137,4 +138,34 @@ TEST(SoldierEngage, WalksItsPatrolInOrderAndBreaksOffForAnOpponent) {
     kits::TrainingTarget* target = level.Target("Player", {0.0f, 0.0f, 4.0f}, 1000.0f);
     ASSERT_TRUE(level.RunUntil(5.0, [&] { return target->hitCount() > 0; }));
     EXPECT_NE(soldier->state(), kits::SoldierState::Patrol);
+}
+
+TEST(SoldierEngage, ACrowdOfHiddenOpponentsIsLookedThroughAFewRaysAtATime) {
+    // Twelve opponents behind a wall, nearer than the target in plain sight. With a
+    // budget of four rays a decision the soldier gets to the target at its fourth
+    // decision (going on each time where the last stopped), with a large budget at
+    // its first. Decisions are a second apart, the first within a second of the start.
+    struct Case {
+        int rays;
+        double earliest, latest;  // seconds from the start until the target is taken
+    };
+    for (const Case c : {Case{100, 0.0, 1.1}, Case{4, 3.0, 4.1}}) {
+        SCOPED_TRACE(c.rays);
+        Level level;
+        level.Floor();
+        level.Box("Wall", {0.0f, 0.0f, -6.0f}, {10.0f, 3.0f, 0.5f});
+        kits::SoldierTuning t = Marksman();
+        t.sightChecksPerThink = c.rays;
+        kits::AISoldier* soldier = level.Soldier("Red 1", 1, {0.0f, 0.0f, -10.0f}, 0.0f, t);
+        soldier->thinkInterval = 1.0f;
+        for (int i = 0; i < 12; ++i)
+            level.Soldier("Blue " + std::to_string(i + 1), 0,
+                          {-4.0f + 1.6f * static_cast<float>(i % 6), 0.0f, i < 6 ? -2.0f : -1.0f}, 180.0f);
+        kits::TrainingTarget* player = level.Target("Player", {18.0f, 0.0f, 2.0f}, 1e6f);
+        const double start = engine::Time::time();
+        ASSERT_TRUE(level.RunUntil(6.0, [&] { return soldier->target() == &player->gameObject(); }));
+        const double took = engine::Time::time() - start;
+        EXPECT_GE(took, c.earliest);
+        EXPECT_LE(took, c.latest);
+    }
 }

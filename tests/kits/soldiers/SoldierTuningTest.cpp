@@ -74,6 +74,9 @@ TEST(SoldierTuning, RecordsThatCannotWorkAreRefusedWithTheReason) {
         {"negative range", [](kits::SoldierTuning& t) { t.sightRange = -1.0f; }, "sightRange"},
         {"view wider than a circle", [](kits::SoldierTuning& t) { t.fieldOfView = 400.0f; }, "fieldOfView"},
         {"spread past the side", [](kits::SoldierTuning& t) { t.spreadAngle = 90.0f; }, "spreadAngle"},
+        {"no rays to look with", [](kits::SoldierTuning& t) { t.sightChecksPerThink = 0; }, "sightChecksPerThink"},
+        {"negative cover distance", [](kits::SoldierTuning& t) { t.coverClearance = -0.5f; }, "coverClearance"},
+        {"turning backwards", [](kits::SoldierTuning& t) { t.turnSpeed = -1.0f; }, "turnSpeed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -12,6 +13,8 @@
 #include "engine/navigation/components/PatrolRoute.h"
 #include "engine/physics/components/BoxCollider.h"
 #include "engine/runtime/Services.h"
+#include "tests/engine/navigation/NavTestLevels.h"
+#include "tests/support/TestFiles.h"
 
 using namespace engine;
 
@@ -185,3 +188,56 @@ TEST_F(NavMeshAgentTest, PatrolRouteVisitsItsPointsInTurn) {
 }
 
 } // namespace
+
+// Bad positions from content or game code: no crash, no throw, no path, and one log
+// line per agent however often the call is repeated.
+TEST(NavMeshAgentBadPositions, AreRefusedAndReportedOnce) {
+    const test::TempDir dir("fps_nav_agent_bad_positions");
+    EngineConfig cfg;
+    cfg.tracePath = (dir.path / "trace.jsonl").string();
+    for (const navtest::BadPosition& bad : navtest::kBadPositions) {
+        SCOPED_TRACE(bad.name);
+        const glm::vec3 p = navtest::OnAxis(bad.value, 0);
+        {
+            Engine engine(cfg);
+            GameObject* floor = StaticBox("Floor", {0, -0.25f, 0}, {30, 0.5f, 30});
+            floor->AddComponent<NavMeshSurface>();
+            GameObject* walker = GameObject::Create("Walker");
+            auto* agent = walker->AddComponent<NavMeshAgent>();
+            // A spawn point out there, as a scene file may give it.
+            GameObject* stray = GameObject::Create("Stray");
+            if (bad.finite) stray->transform().SetPosition(p);
+            auto* strayAgent = stray->AddComponent<NavMeshAgent>();
+            for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
+            ASSERT_TRUE(agent->isOnNavMesh());
+            EXPECT_FALSE(strayAgent->isOnNavMesh() && bad.finite);
+
+            ASSERT_TRUE(agent->SetDestination({5, 0, 0}));
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_FALSE(agent->SetDestination(p));
+                if (bad.finite) EXPECT_FALSE(strayAgent->SetDestination({0, 0, 0}));
+                std::vector<glm::vec3> corners;
+                EXPECT_EQ(agent->CalculatePath(p, corners), NavPathStatus::Invalid);
+                engine.Frame(kFrame);
+            }
+            EXPECT_TRUE(agent->hasPath());  // still on its way to the last good destination
+            EXPECT_FALSE(agent->Warp(p));
+            EXPECT_FALSE(agent->Warp(p));
+            EXPECT_FALSE(agent->isOnNavMesh() && bad.finite);
+            for (int i = 0; i < 5; ++i) engine.Frame(kFrame);
+            EXPECT_TRUE(agent->Warp({1, 0, 1}));
+            EXPECT_TRUE(agent->isOnNavMesh());
+        }
+        int walkerLines = 0, strayLines = 0;
+        for (const nlohmann::json& j : test::ReadJsonLines(cfg.tracePath)) {
+            if (j.value("event", "") != "log") continue;
+            const std::string text = j.value("text", "");
+            walkerLines += text.find("'Walker'") != std::string::npos;
+            strayLines += text.find("'Stray'") != std::string::npos;
+        }
+        // The walker: one line for the destinations, one for the warps.
+        EXPECT_EQ(walkerLines, 2);
+        // The stray: left off the mesh, and refused its destination (finite spawns only).
+        EXPECT_EQ(strayLines, bad.finite ? 2 : 0);
+    }
+}
