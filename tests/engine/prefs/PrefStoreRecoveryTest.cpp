@@ -183,7 +183,7 @@ TEST(PrefStoreRecovery, BrokenStoreThatCannotBeMovedIsLeftAlone) {
     std::filesystem::permissions(dir.Path() / "locked", std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadBytes(path), "garbage garbage garbage garbage garbage garbage garbage garbage");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("not be saved"), std::string::npos);
+    EXPECT_NE(messages[0].find("could not be moved aside"), std::string::npos);
     store.SetInt("x", 1);
     EXPECT_EQ(store.GetInt("x"), 1);
 }

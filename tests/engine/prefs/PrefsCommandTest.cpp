@@ -215,7 +215,7 @@ TEST_F(PrefsCommandTest, BrokenStoreIsReportedOnErrAndReplaced) {
 TEST_F(PrefsCommandTest, SetFailsWhenNothingCanBeSaved) {
     prefs_test::WriteBytes(dir.File("file"), "x");
     Result r = RunPrefs({"set", "k", "int", "1", "--prefs", dir.File("file") + "/prefs.sqlite"});
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
 }
 
