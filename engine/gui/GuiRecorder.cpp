@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 constexpr float kNoticeMargin = 8.0f;
 constexpr float kNoticeMaxWidth = 720.0f;
-constexpr float kNoticeHeight = 30.0f;
+constexpr float kNoticeHeight = 24.0f;
 constexpr int kNoticeFontSize = 16;
 constexpr Color kNoticeText{1.0f, 0.85f, 0.3f, 1.0f};
 } // namespace

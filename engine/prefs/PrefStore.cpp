@@ -767,8 +767,8 @@ bool PrefStore::TryWriteThrough(int timeoutMs) {
     problemText_.clear();
     retryScheduled_ = false;
     CopyFileToMemory(busyTimeoutMs_); // the mirror follows the file again, with what others wrote
-    Report("Preferences store " + path_ + " can be written again; saved " + std::to_string(written) +
-           " pending changes.");
+    Report("Preferences store " + path_ + " can be written again; wrote " + std::to_string(written) +
+           (written == 1 ? " pending change." : " pending changes."));
     if (savingListener_) savingListener_(true, problemText_);
     return true;
 }
