@@ -34,7 +34,8 @@ Services::Services(Engine& engine, const EngineConfig& cfg)
     if (!cfg.tracePath.empty() && !trace.Open(cfg.tracePath))
         throw std::runtime_error("cannot write the trace file " + cfg.tracePath);
     if (std::string why = PrefStore::RefusalReason(cfg.prefsPath); !why.empty())
-        throw std::runtime_error("the preferences path " + cfg.prefsPath + " " + why + ", not a file; it was left untouched");
+        throw std::runtime_error("the preferences path " + cfg.prefsPath + " " + why +
+                                 ", not a file; it was left untouched");
     // While saving fails the player sees why on screen, and the trace records it.
     prefs.SetSavingListener([this](bool saving, const std::string& reason) {
         trace.Event("saving", {{"state", saving ? "recovered" : "failing"}, {"reason", reason}});

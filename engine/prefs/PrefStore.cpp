@@ -472,7 +472,8 @@ bool PrefStore::OpenReadOnly(const std::string& path) {
     }
     file_.Close();
     problem_ = result == OpenResult::Locked ? PrefProblem::Locked : PrefProblem::Unreadable;
-    problemText_ = result == OpenResult::Locked ? std::string(kLockedText) : "the save file cannot be read (" + reason + ")";
+    problemText_ =
+        result == OpenResult::Locked ? std::string(kLockedText) : "the save file cannot be read (" + reason + ")";
     Report("Preferences store " + path + " cannot be read: " + problemText_ + ".");
     return false;
 }

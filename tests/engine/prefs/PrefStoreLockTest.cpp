@@ -34,7 +34,8 @@ namespace {
 // Holds an exclusive lock on the store at path until Release (or `seconds` pass).
 class Lock {
 public:
-    explicit Lock(const std::string& path, const char* seconds = "60") : helper_(FPS_HELPER_prefs_locker, {path, seconds}) {
+    explicit Lock(const std::string& path, const char* seconds = "60")
+        : helper_(FPS_HELPER_prefs_locker, {path, seconds}) {
         held_ = helper_.started() && helper_.ReadLine(20s) == std::optional<std::string>("locked");
     }
     bool held() const { return held_; }

@@ -116,7 +116,9 @@ TEST_P(StorePathTest, IsOpenedAsExpectedAndReadingChangesNothing) {
         ASSERT_EQ(after.size(), before.size()) << "files appeared or went";
         // The path itself is what it was (a link stays a link to the same file).
         const std::string name = fs::path(path).filename().string();
-        if (fs::is_symlink(fs::symlink_status(path))) EXPECT_EQ(after[name], before.at(name));
+        if (fs::is_symlink(fs::symlink_status(path))) {
+            EXPECT_EQ(after[name], before.at(name));
+        }
         PrefStore again;
         ASSERT_TRUE(again.Open(path));
         EXPECT_EQ(again.GetInt("added"), 1);

@@ -266,7 +266,9 @@ TEST_F(PrefsCommandTest, ReadingCommandsLeaveTheFolderAsItWas) {
         EXPECT_EQ(list.code, c.listCode) << c.name << ": " << list.err;
         Result get = RunPrefs({"get", "k", "--prefs", c.path});
         EXPECT_EQ(get.code, c.getCode) << c.name << ": " << get.err;
-        if (c.getCode == 3) EXPECT_NE(get.err.find(c.path), std::string::npos) << c.name << ": " << get.err;
+        if (c.getCode == 3) {
+            EXPECT_NE(get.err.find(c.path), std::string::npos) << c.name << ": " << get.err;
+        }
         EXPECT_EQ(prefs_test::FolderPicture(dir.Path()), before) << c.name;
     }
 }
