@@ -1,9 +1,20 @@
 #include "engine/gui/GuiRecorder.h"
 
+#include <algorithm>
+
 namespace engine {
 
-void GuiRecorder::BeginPass(float screenHeight, float px, float pyFromBottom, bool released) {
+namespace {
+constexpr float kNoticeMargin = 8.0f;
+constexpr float kNoticeMaxWidth = 720.0f;
+constexpr float kNoticeHeight = 24.0f;
+constexpr int kNoticeFontSize = 16;
+constexpr Color kNoticeText{1.0f, 0.85f, 0.3f, 1.0f};
+} // namespace
+
+void GuiRecorder::BeginPass(float screenWidth, float screenHeight, float px, float pyFromBottom, bool released) {
     used_ = 0;
+    screenWidth_ = screenWidth;
     pointerX_ = px;
     pointerY_ = screenHeight - pyFromBottom;
     released_ = released;
@@ -23,7 +34,17 @@ GuiCommand& GuiRecorder::Add(GuiCommand::Kind kind, const Rect& rect, std::strin
 
 bool GuiRecorder::Clicked(const Rect& rect) const { return released_ && rect.Contains(pointerX_, pointerY_); }
 
+void GuiRecorder::AddNotice() {
+    // A box across the top centre, clear of the screen edges, over everything the pass drew.
+    const float width = std::max(0.0f, std::min(kNoticeMaxWidth, screenWidth_ - 2.0f * kNoticeMargin));
+    const Rect rect{(screenWidth_ - width) * 0.5f, kNoticeMargin, width, kNoticeHeight};
+    GuiCommand& c = Add(GuiCommand::Kind::Box, rect, notice_);
+    c.style = GuiStyle{kNoticeFontSize, TextAnchor::MiddleCenter, kNoticeText};
+    c.color = Color::White();
+}
+
 void GuiRecorder::EndPass() {
+    if (!notice_.empty()) AddNotice();
     // Swap buffers but keep both sets of strings alive for reuse.
     if (done_.size() < used_) done_.resize(used_);
     for (size_t i = 0; i < used_; ++i) std::swap(done_[i], building_[i]);

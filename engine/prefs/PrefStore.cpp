@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -28,6 +29,8 @@ constexpr const char* kCreateTable =
 constexpr const char* kSelect = "SELECT key, type, value FROM prefs WHERE key = ?1";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
 constexpr const char* kList = "SELECT key, type, value FROM prefs ORDER BY key";
+
+constexpr const char* kLockedText = "the save file is locked by another program";
 
 using Value = std::variant<int32_t, float, std::string>;
 using Row = std::optional<std::pair<PrefType, Value>>;
@@ -48,6 +51,8 @@ std::string ErrorText(sqlite3* db, int rc) {
 
 // Runs one statement that returns no rows we need.
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+bool IsLockError(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
 // Errors that say the file is busy, read-only or out of space right now, not that
 // it is damaged: such a file is left where it is.
@@ -112,15 +117,54 @@ std::string FormatValue(const Value& value) {
     return std::get<std::string>(value);
 }
 
-// Looks a key up with the prepared select and hands the decoded row to fn.
-template <class Fn>
-auto WithRow(sqlite3_stmt* select, std::string_view key, Fn fn) -> decltype(fn(Row{})) {
-    if (!select) return fn(Row{});
+// Looks a key up with a prepared select. Returns SQLITE_ROW (row set), SQLITE_DONE
+// (absent, or no statement) or the error.
+int LookupRow(sqlite3_stmt* select, std::string_view key, Row& row) {
+    row.reset();
+    if (!select) return SQLITE_DONE;
     StatementScope scope{select};
-    if (sqlite3_bind_text64(select, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK)
-        return fn(Row{});
-    if (sqlite3_step(select) != SQLITE_ROW) return fn(Row{});
-    return fn(DecodeRow(select));
+    int rc = sqlite3_bind_text64(select, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(select);
+    if (rc == SQLITE_ROW) row = DecodeRow(select);
+    return rc;
+}
+
+// Appends every row of a prepared list statement. Returns SQLITE_DONE or the error.
+int ListRows(sqlite3_stmt* list, std::vector<PrefEntry>& entries) {
+    if (!list) return SQLITE_DONE;
+    StatementScope scope{list};
+    int rc;
+    while ((rc = sqlite3_step(list)) == SQLITE_ROW) {
+        auto row = DecodeRow(list);
+        if (!row) continue;
+        const unsigned char* key = sqlite3_column_text(list, 0);
+        int bytes = sqlite3_column_bytes(list, 0);
+        entries.push_back({std::string(reinterpret_cast<const char*>(key), static_cast<size_t>(bytes)), row->first,
+                           FormatValue(row->second)});
+    }
+    return rc;
+}
+
+// Runs a prepared upsert of key and type with the value bindValue binds. Returns
+// SQLITE_DONE or the error, with its text in error.
+int Upsert(sqlite3* db, sqlite3_stmt* upsert, std::string_view key, PrefType type,
+           const std::function<int(sqlite3_stmt*)>& bindValue, std::string& error) {
+    if (!upsert) {
+        error = "not open";
+        return SQLITE_MISUSE;
+    }
+    StatementScope scope{upsert};
+    int rc = sqlite3_bind_text64(upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert, 2, PrefStore::TypeName(type), -1, SQLITE_STATIC);
+    if (rc == SQLITE_OK) rc = bindValue(upsert);
+    if (rc != SQLITE_OK) {
+        error = sqlite3_errstr(rc);
+        return rc;
+    }
+    rc = sqlite3_step(upsert);
+    if (rc != SQLITE_DONE) error = ErrorText(db, rc);
+    return rc;
 }
 
 // Renames from -> to, failing instead of replacing an existing target.
@@ -146,6 +190,26 @@ bool PathExists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
+// True when nothing is at path (its folder may be missing or be a file too).
+bool IsMissing(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The file a path names: the target of a link to a regular file, else the path itself.
+std::string ResolvePath(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::error_code ec;
+    fs::path target = fs::canonical(path, ec);
+    return ec ? path : target.string();
+}
+
 // False for a non-empty regular file that does not start with SQLite's header; an
 // empty file is a new database, and anything unreadable is left for SQLite to judge.
 bool HasDatabaseHeader(const std::string& path) {
@@ -164,6 +228,93 @@ bool HasDatabaseHeader(const std::string& path) {
 constexpr const char* kSideFiles[] = {"-journal", "-wal", "-shm"};
 
 } // namespace
+
+// ---- connections ----------------------------------------------------------------
+
+bool PrefStore::Connection::Prepare(std::string& reason) {
+    for (auto [stmt, sql] : {std::pair{&select, kSelect}, std::pair{&upsert, kUpsert}, std::pair{&list, kList}}) {
+        int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            reason = ErrorText(db, rc);
+            return false;
+        }
+    }
+    return true;
+}
+
+void PrefStore::Connection::Close() {
+    for (sqlite3_stmt** stmt : {&select, &upsert, &list}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (db) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+}
+
+namespace {
+
+// Copies the row a select or list statement stands on through an upsert, unchanged.
+int CopyRow(sqlite3_stmt* from, sqlite3_stmt* upsert) {
+    StatementScope scope{upsert};
+    for (int column = 0; column < 3; ++column) {
+        int rc = sqlite3_bind_value(upsert, column + 1, sqlite3_column_value(from, column));
+        if (rc != SQLITE_OK) return rc;
+    }
+    int rc = sqlite3_step(upsert);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+} // namespace
+
+int PrefStore::CopyRows(Connection& from, Connection& to, const std::set<std::string, std::less<>>* keys,
+                        bool replace, size_t& copied, std::string& error) {
+    copied = 0;
+    sqlite3* failed = to.db;
+    int rc = Exec(to.db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) {
+        error = ErrorText(to.db, rc);
+        return rc;
+    }
+    if (replace) rc = Exec(to.db, "DELETE FROM prefs");
+    // Steps a source statement and copies the row it lands on; false at its end or on an error.
+    auto copyNext = [&](sqlite3_stmt* source) {
+        int step = sqlite3_step(source);
+        if (step != SQLITE_ROW) {
+            if (step != SQLITE_DONE) {
+                rc = step;
+                failed = from.db;
+            }
+            return false;
+        }
+        if ((rc = CopyRow(source, to.upsert)) != SQLITE_OK) return false;
+        ++copied;
+        return true;
+    };
+    if (rc == SQLITE_OK && keys) {
+        for (const std::string& key : *keys) {
+            StatementScope scope{from.select};
+            rc = sqlite3_bind_text64(from.select, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+            if (rc != SQLITE_OK) break;
+            copyNext(from.select); // a key the source lacks has nothing to carry over
+            if (rc != SQLITE_OK) break;
+        }
+    } else if (rc == SQLITE_OK) {
+        StatementScope scope{from.list};
+        while (copyNext(from.list)) {
+        }
+    }
+    if (rc == SQLITE_OK) rc = Exec(to.db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        error = ErrorText(failed, rc);
+        Exec(to.db, "ROLLBACK");
+        copied = 0;
+    }
+    return rc;
+}
+
+// ---- basics -----------------------------------------------------------------------
 
 PrefStore::PrefStore() {
     SetMessageSink(nullptr);
@@ -223,83 +374,121 @@ bool PrefStore::IsValidKey(std::string_view key) {
     return true;
 }
 
-void PrefStore::CloseDb() {
-    for (sqlite3_stmt** stmt : {&select_, &upsert_, &list_}) {
-        sqlite3_finalize(*stmt);
-        *stmt = nullptr;
+std::string PrefStore::RefusalReason(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return {}; // missing or out of reach: opening tells
+    if (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0) {
+        if (errno == ELOOP) return "is a symbolic link that loops";
+        std::error_code ec;
+        fs::path target = fs::read_symlink(path, ec);
+        return "is a dangling symbolic link (to " + (ec ? std::string("a missing file") : target.string()) + ")";
     }
-    if (db_) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
+    if (S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return "is a directory";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device";
+    if (S_ISFIFO(st.st_mode)) return "is a FIFO";
+    if (S_ISSOCK(st.st_mode)) return "is a socket";
+    return "is not a regular file";
 }
 
+// ---- opening ----------------------------------------------------------------------
+
 void PrefStore::Close() {
-    CloseDb();
-    persistent_ = false;
+    file_.Close();
+    memory_.Close();
+    state_ = PrefState::Closed;
+    problem_ = PrefProblem::None;
+    problemText_.clear();
+    fileHasTable_ = false;
+    dirty_.clear();
+    retryScheduled_ = false;
 }
 
 bool PrefStore::Open(const std::string& path) {
     Close();
     path_ = path;
-    if (path.empty()) {
-        Report("No preferences path given; preferences will not be saved.");
-        std::string reason;
-        OpenMemory(reason);
+    filePath_ = path;
+    std::string reason;
+    const std::string refusal = path.empty() ? std::string() : RefusalReason(path);
+    if (path.empty() || !refusal.empty()) {
+        if (path.empty()) {
+            Report("No preferences path given; preferences will not be saved.");
+        } else {
+            problem_ = PrefProblem::Refused;
+            problemText_ = "the path " + refusal;
+            Report("Preferences path " + path + " " + refusal +
+                   ", not a preferences file; it was left untouched and preferences will not be saved.");
+        }
+        if (OpenMemory(reason)) state_ = PrefState::Memory;
+        else Report("Could not create an in-memory preferences store: " + reason);
         return false;
     }
+    filePath_ = ResolvePath(path);
     std::error_code ec;
-    fs::path parent = fs::path(path).parent_path();
+    fs::path parent = fs::path(filePath_).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec); // a failure shows up when opening
+    if (!OpenMemory(reason)) {
+        Report("Could not create an in-memory preferences store: " + reason);
+        return false;
+    }
 
+    bool fresh = false;
+    PrefProblem problem = PrefProblem::None;
+    if (!AttachForWriting(busyTimeoutMs_, fresh, problem, reason)) {
+        // A file that is only read-only can still be read: start from what it holds.
+        if (file_.db) CopyFileToMemory(0);
+        file_.Close();
+        EnterPending(problem, reason);
+        return false;
+    }
+    CopyFileToMemory(busyTimeoutMs_);
+    state_ = PrefState::Saving;
+    return true;
+}
+
+bool PrefStore::OpenReadOnly(const std::string& path) {
+    Close();
+    path_ = path;
+    filePath_ = path;
     std::string reason;
-    OpenResult result = OpenFile(path, reason);
+    if (path.empty()) {
+        if (!OpenMemory(reason)) return false;
+        state_ = PrefState::Memory;
+        return true;
+    }
+    if (std::string why = RefusalReason(path); !why.empty()) {
+        problem_ = PrefProblem::Refused;
+        problemText_ = "the path " + why;
+        Report("Preferences path " + path + " " + why + ", not a preferences file.");
+        return false;
+    }
+    filePath_ = ResolvePath(path);
+    bool fresh = false;
+    OpenResult result = IsMissing(filePath_) ? OpenResult::Ok : OpenFile(true, busyTimeoutMs_, reason, fresh);
     if (result == OpenResult::Ok) {
-        if (sqlite3_db_readonly(db_, "main") != 1) {
-            persistent_ = true;
-            return true;
-        }
-        std::string copyReason;
-        if (CopyToMemory(copyReason)) {
-            Report("Preferences store " + path + " is read-only; changes will not be saved.");
-            return false;
-        }
-        reason = "read-only and could not be read: " + copyReason;
-        result = OpenResult::Unavailable;
+        if (!fileHasTable_ && !OpenMemory(reason)) return false; // nothing stored yet: an empty store
+        state_ = PrefState::ReadOnly;
+        return true;
     }
-
-    if (result == OpenResult::Broken) {
-        std::string aside;
-        std::string moveReason;
-        if (MoveAside(path, aside, moveReason)) {
-            Report("Preferences store " + path + " could not be used (" + reason + "); moved it aside to " + aside +
-                   " and started a fresh store.");
-            std::string freshReason;
-            if (OpenFile(path, freshReason) == OpenResult::Ok && sqlite3_db_readonly(db_, "main") != 1) {
-                persistent_ = true;
-                return true;
-            }
-            Report("Could not create a fresh preferences store at " + path + " (" + freshReason +
-                   "); preferences will not be saved.");
-        } else {
-            Report("Preferences store " + path + " could not be used (" + reason + ") and could not be moved aside (" +
-                   moveReason + "); it was left untouched and preferences will not be saved.");
-        }
-    } else {
-        Report("Could not open preferences store " + path + " (" + reason + "); preferences will not be saved.");
-    }
-    std::string memoryReason;
-    if (!OpenMemory(memoryReason)) Report("Could not create an in-memory preferences store: " + memoryReason);
+    file_.Close();
+    problem_ = result == OpenResult::Locked ? PrefProblem::Locked : PrefProblem::Unreadable;
+    problemText_ =
+        result == OpenResult::Locked ? std::string(kLockedText) : "the save file cannot be read (" + reason + ")";
+    Report("Preferences store " + path + " cannot be read: " + problemText_ + ".");
     return false;
 }
 
-PrefStore::OpenResult PrefStore::OpenFile(const std::string& path, std::string& reason) {
-    CloseDb();
+PrefStore::OpenResult PrefStore::OpenFile(bool readOnly, int timeoutMs, std::string& reason, bool& fresh) {
+    file_.Close();
+    fileHasTable_ = false;
+    fresh = false;
+    const std::string& path = filePath_;
     const bool existed = PathExists(path);
     // Fail as broken only when there is an existing file to move aside.
     auto fail = [&](int rc, const std::string& why) {
         reason = why;
-        CloseDb();
+        file_.Close();
+        if (IsLockError(rc)) return OpenResult::Locked;
         if (!existed || IsTransient(rc)) return OpenResult::Unavailable;
         return OpenResult::Broken;
     };
@@ -311,23 +500,25 @@ PrefStore::OpenResult PrefStore::OpenFile(const std::string& path, std::string& 
 
     // A name starting with ':' would mean an in-memory database to SQLite.
     std::string name = path[0] == ':' ? "./" + path : path;
-    int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 5000);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    sqlite3*& db = file_.db;
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, ErrorText(db, rc));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, timeoutMs);
 
     // Integrity first: this also recognises files that are not databases at all.
     {
         sqlite3_stmt* check = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, ErrorText(db, rc));
         rc = sqlite3_step(check);
         std::string verdict;
         if (rc == SQLITE_ROW) {
             const unsigned char* text = sqlite3_column_text(check, 0);
             verdict = text ? reinterpret_cast<const char*>(text) : "";
         } else {
-            verdict = ErrorText(db_, rc);
+            verdict = ErrorText(db, rc);
         }
         sqlite3_finalize(check);
         if (rc != SQLITE_ROW) return fail(rc, verdict);
@@ -338,8 +529,8 @@ PrefStore::OpenResult PrefStore::OpenFile(const std::string& path, std::string& 
     bool hasTable = false;
     {
         sqlite3_stmt* schema = nullptr;
-        rc = sqlite3_prepare_v2(db_, "SELECT type, name FROM sqlite_master", -1, &schema, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
+        rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master", -1, &schema, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, ErrorText(db, rc));
         std::string unexpected;
         while ((rc = sqlite3_step(schema)) == SQLITE_ROW) {
             std::string type = reinterpret_cast<const char*>(sqlite3_column_text(schema, 0));
@@ -349,7 +540,7 @@ PrefStore::OpenResult PrefStore::OpenFile(const std::string& path, std::string& 
             else if (!(type == "index" && objName.rfind("sqlite_autoindex_prefs_", 0) == 0) && unexpected.empty())
                 unexpected = type + " " + objName;
         }
-        std::string error = rc == SQLITE_DONE ? "" : ErrorText(db_, rc);
+        std::string error = rc == SQLITE_DONE ? "" : ErrorText(db, rc);
         sqlite3_finalize(schema);
         if (rc != SQLITE_DONE) return fail(rc, error);
         if (!unexpected.empty()) return fail(SQLITE_CORRUPT, "unexpected schema: holds " + unexpected);
@@ -362,8 +553,8 @@ PrefStore::OpenResult PrefStore::OpenFile(const std::string& path, std::string& 
         };
         constexpr Column expected[] = {{"key", "TEXT", 1}, {"type", "TEXT", 0}, {"value", "", 0}};
         sqlite3_stmt* info = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &info, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
+        rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &info, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, ErrorText(db, rc));
         size_t count = 0;
         bool matches = true;
         while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
@@ -376,91 +567,113 @@ PrefStore::OpenResult PrefStore::OpenFile(const std::string& path, std::string& 
                 matches = false;
             ++count;
         }
-        std::string error = rc == SQLITE_DONE ? "" : ErrorText(db_, rc);
+        std::string error = rc == SQLITE_DONE ? "" : ErrorText(db, rc);
         sqlite3_finalize(info);
         if (rc != SQLITE_DONE) return fail(rc, error);
         if (!matches || count != std::size(expected))
             return fail(SQLITE_CORRUPT, "unexpected schema: table prefs has other columns");
     }
 
+    // Read-only: by request, or because the file cannot be written. Either way it is
+    // read as it is, without a table of ours when it has none yet.
+    if (readOnly || sqlite3_db_readonly(db, "main") == 1) {
+        fileHasTable_ = hasTable;
+        if (hasTable && !file_.Prepare(reason)) return fail(sqlite3_errcode(db), reason);
+        if (!hasTable) file_.Close(); // nothing to read yet
+        return readOnly ? OpenResult::Ok : OpenResult::ReadOnlyFile;
+    }
+
     // Durable single-statement commits with a rollback journal.
-    if (sqlite3_db_readonly(db_, "main") != 1) {
+    {
         sqlite3_stmt* mode = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=DELETE", -1, &mode, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
+        rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=DELETE", -1, &mode, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, ErrorText(db, rc));
         rc = sqlite3_step(mode);
         std::string modeText;
         if (rc == SQLITE_ROW && sqlite3_column_text(mode, 0))
             modeText = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
-        std::string error = rc == SQLITE_ROW ? "" : ErrorText(db_, rc);
+        std::string error = rc == SQLITE_ROW ? "" : ErrorText(db, rc);
         sqlite3_finalize(mode);
         if (rc != SQLITE_ROW) return fail(rc, error);
         if (sqlite3_stricmp(modeText.c_str(), "delete") != 0)
             return fail(SQLITE_BUSY, "could not switch to a rollback journal (journal mode " + modeText + ")");
     }
-    if ((rc = Exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
-    if (!hasTable && (rc = Exec(db_, kCreateTable)) != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
-    if (!Prepare(reason)) return fail(sqlite3_errcode(db_), reason);
+    if ((rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
+    if (!hasTable && (rc = Exec(db, kCreateTable)) != SQLITE_OK) return fail(rc, ErrorText(db, rc));
+    if (!file_.Prepare(reason)) return fail(sqlite3_errcode(db), reason);
+    fileHasTable_ = true;
+    fresh = !hasTable;
     return OpenResult::Ok;
 }
 
-bool PrefStore::Prepare(std::string& reason) {
-    for (auto [stmt, sql] : {std::pair{&select_, kSelect}, std::pair{&upsert_, kUpsert}, std::pair{&list_, kList}}) {
-        int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
-        if (rc != SQLITE_OK) {
-            reason = ErrorText(db_, rc);
+bool PrefStore::AttachForWriting(int timeoutMs, bool& fresh, PrefProblem& problem, std::string& reason) {
+    OpenResult result = OpenFile(false, timeoutMs, reason, fresh);
+    if (result == OpenResult::Broken) {
+        std::string aside;
+        std::string moveReason;
+        if (!MoveAside(aside, moveReason)) {
+            problem = PrefProblem::Unwritable;
+            reason = "the save file cannot be used (" + reason + ") and could not be moved aside (" + moveReason +
+                     "); it was left untouched";
             return false;
         }
+        Report("Preferences store " + path_ + " could not be used (" + reason + "); moved it aside to " + aside +
+               " and started a fresh store.");
+        result = OpenFile(false, timeoutMs, reason, fresh);
     }
-    return true;
+    switch (result) {
+    case OpenResult::Ok:
+        return true;
+    case OpenResult::ReadOnlyFile:
+        problem = PrefProblem::Unwritable;
+        reason = "the save file is read-only";
+        return false;
+    case OpenResult::Locked:
+        problem = PrefProblem::Locked;
+        reason = kLockedText;
+        return false;
+    case OpenResult::Broken:
+    case OpenResult::Unavailable:
+        break;
+    }
+    problem = PrefProblem::Unwritable;
+    reason = "the save file cannot be opened (" + reason + ")";
+    return false;
 }
 
 bool PrefStore::OpenMemory(std::string& reason) {
-    CloseDb();
-    persistent_ = false;
-    int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) rc = Exec(db_, kCreateTable);
+    memory_.Close();
+    int rc = sqlite3_open_v2(":memory:", &memory_.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) rc = Exec(memory_.db, kCreateTable);
     if (rc != SQLITE_OK) {
-        reason = ErrorText(db_, rc);
-        CloseDb();
+        reason = ErrorText(memory_.db, rc);
+        memory_.Close();
         return false;
     }
-    if (!Prepare(reason)) {
-        CloseDb();
-        return false;
-    }
-    return true;
-}
-
-bool PrefStore::CopyToMemory(std::string& reason) {
-    sqlite3* file = db_;
-    for (sqlite3_stmt** stmt : {&select_, &upsert_, &list_}) {
-        sqlite3_finalize(*stmt);
-        *stmt = nullptr;
-    }
-    db_ = nullptr;
-    sqlite3* memory = nullptr;
-    int rc = sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_backup* backup = sqlite3_backup_init(memory, "main", file, "main");
-        if (backup) {
-            sqlite3_backup_step(backup, -1);
-            rc = sqlite3_backup_finish(backup);
-        } else {
-            rc = sqlite3_errcode(memory);
-        }
-    }
-    if (rc != SQLITE_OK) reason = ErrorText(memory, rc);
-    sqlite3_close(file);
-    db_ = memory;
-    if (rc != SQLITE_OK || !Prepare(reason)) {
-        CloseDb();
+    if (!memory_.Prepare(reason)) {
+        memory_.Close();
         return false;
     }
     return true;
 }
 
-bool PrefStore::MoveAside(const std::string& path, std::string& brokenPath, std::string& reason) {
+bool PrefStore::CopyFileToMemory(int timeoutMs) {
+    if (!file_.db || !file_.list || !memory_.db) return false;
+    sqlite3_busy_timeout(file_.db, timeoutMs);
+    size_t copied = 0;
+    std::string error;
+    int rc = CopyRows(file_, memory_, nullptr, true, copied, error);
+    sqlite3_busy_timeout(file_.db, busyTimeoutMs_);
+    return rc == SQLITE_OK;
+}
+
+bool PrefStore::MoveAside(std::string& brokenPath, std::string& reason) {
+    const std::string& path = filePath_;
+    // Only a regular file is ever moved, whatever took its place since it was judged.
+    if (!IsRegularFile(path)) {
+        reason = "it is not a regular file";
+        return false;
+    }
     for (int n = 1; n < 100000; ++n) {
         std::string candidate = path + ".broken-" + std::to_string(n);
         bool taken = PathExists(candidate);
@@ -488,108 +701,215 @@ bool PrefStore::MoveAside(const std::string& path, std::string& brokenPath, std:
     return false;
 }
 
-bool PrefStore::HasKey(std::string_view key) const {
-    return WithRow(select_, key, [](const Row& row) { return row.has_value(); });
+// ---- saving later -------------------------------------------------------------------
+
+void PrefStore::EnterPending(PrefProblem problem, const std::string& detail) {
+    state_ = PrefState::Pending;
+    problem_ = problem;
+    problemText_ = detail;
+    retryScheduled_ = false;
+    Report("Preferences store " + path_ + " cannot be written: " + detail +
+           "; changes are kept in memory until it can be.");
+    if (savingListener_) savingListener_(false, problemText_);
 }
 
-int32_t PrefStore::GetInt(std::string_view key) const {
-    return WithRow(select_, key, [](const Row& row) -> int32_t {
+void PrefStore::RetryPending(double now) {
+    if (state_ != PrefState::Pending) return;
+    if (!retryScheduled_) {
+        // The first call since saving failed: the next try is one interval away.
+        retryScheduled_ = true;
+        nextRetry_ = now + kRetryIntervalSeconds;
+        return;
+    }
+    if (now < nextRetry_) return;
+    nextRetry_ = now + kRetryIntervalSeconds;
+    TryWriteThrough(0);
+}
+
+bool PrefStore::WriteThrough() {
+    if (state_ != PrefState::Pending) return true;
+    if (TryWriteThrough(busyTimeoutMs_)) return true;
+    if (!dirty_.empty())
+        Report(std::to_string(dirty_.size()) + " preference changes could not be written to " + path_ + ": " +
+               problemText_ + ".");
+    return false;
+}
+
+bool PrefStore::TryWriteThrough(int timeoutMs) {
+    // Always from a fresh connection: the file may have been unlocked, replaced or
+    // made writable since.
+    bool fresh = false;
+    PrefProblem problem = PrefProblem::None;
+    std::string reason;
+    bool attached = AttachForWriting(timeoutMs, fresh, problem, reason);
+    size_t written = 0;
+    int rc = SQLITE_OK;
+    if (attached) {
+        // A file that is new again (it vanished, or was moved aside) gets everything.
+        rc = CopyRows(memory_, file_, fresh ? nullptr : &dirty_, false, written, reason);
+        if (rc != SQLITE_OK) {
+            problem = IsLockError(rc) ? PrefProblem::Locked : PrefProblem::Unwritable;
+            reason = IsLockError(rc) ? std::string(kLockedText) : "the save file cannot be written (" + reason + ")";
+        }
+    }
+    if (!attached || rc != SQLITE_OK) {
+        file_.Close();
+        if (problem != problem_) {
+            problem_ = problem;
+            problemText_ = reason;
+            if (savingListener_) savingListener_(false, problemText_);
+        }
+        return false;
+    }
+    sqlite3_busy_timeout(file_.db, busyTimeoutMs_);
+    dirty_.clear();
+    state_ = PrefState::Saving;
+    problem_ = PrefProblem::None;
+    problemText_.clear();
+    retryScheduled_ = false;
+    CopyFileToMemory(busyTimeoutMs_); // the mirror follows the file again, with what others wrote
+    Report("Preferences store " + path_ + " can be written again; wrote " + std::to_string(written) +
+           (written == 1 ? " pending change." : " pending changes."));
+    if (savingListener_) savingListener_(true, problemText_);
+    return true;
+}
+
+// ---- reading ------------------------------------------------------------------------
+
+PrefStore::Connection& PrefStore::Reader() {
+    if (state_ == PrefState::Saving || (state_ == PrefState::ReadOnly && fileHasTable_)) return file_;
+    return memory_;
+}
+
+void PrefStore::ReadFailed(int rc, const std::string& error) {
+    const bool locked = IsLockError(rc);
+    if (state_ == PrefState::Saving) {
+        file_.Close();
+        EnterPending(locked ? PrefProblem::Locked : PrefProblem::Unwritable,
+                     locked ? std::string(kLockedText) : "the save file cannot be read (" + error + ")");
+        return;
+    }
+    problem_ = locked ? PrefProblem::Locked : PrefProblem::Unreadable;
+    problemText_ = locked ? std::string(kLockedText) : "the save file cannot be read (" + error + ")";
+    Report("Could not read preferences from " + path_ + ": " + problemText_ + ".");
+}
+
+template <class Fn>
+auto PrefStore::WithRow(std::string_view key, Fn fn) {
+    Row row;
+    Connection& from = Reader();
+    int rc = LookupRow(from.select, key, row);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        ReadFailed(rc, ErrorText(from.db, rc));
+        if (state_ == PrefState::Pending) LookupRow(memory_.select, key, row); // answered from memory
+    }
+    return fn(row);
+}
+
+bool PrefStore::HasKey(std::string_view key) {
+    return WithRow(key, [](const Row& row) { return row.has_value(); });
+}
+
+int32_t PrefStore::GetInt(std::string_view key) {
+    return WithRow(key, [](const Row& row) -> int32_t {
         return row && row->first == PrefType::Int ? std::get<int32_t>(row->second) : 0;
     });
 }
 
-float PrefStore::GetFloat(std::string_view key) const {
-    return WithRow(select_, key, [](const Row& row) -> float {
+float PrefStore::GetFloat(std::string_view key) {
+    return WithRow(key, [](const Row& row) -> float {
         return row && row->first == PrefType::Float ? std::get<float>(row->second) : 0.0f;
     });
 }
 
-std::string PrefStore::GetString(std::string_view key) const {
-    return WithRow(select_, key, [](const Row& row) -> std::string {
+std::string PrefStore::GetString(std::string_view key) {
+    return WithRow(key, [](const Row& row) -> std::string {
         return row && row->first == PrefType::String ? std::get<std::string>(row->second) : std::string();
     });
 }
 
-std::optional<PrefEntry> PrefStore::Find(std::string_view key) const {
-    return WithRow(select_, key, [key](const Row& row) -> std::optional<PrefEntry> {
+std::optional<PrefEntry> PrefStore::Find(std::string_view key) {
+    return WithRow(key, [key](const Row& row) -> std::optional<PrefEntry> {
         if (!row) return std::nullopt;
         return PrefEntry{std::string(key), row->first, FormatValue(row->second)};
     });
 }
 
-std::vector<PrefEntry> PrefStore::List() const {
+std::vector<PrefEntry> PrefStore::List() {
     std::vector<PrefEntry> entries;
-    if (!list_) return entries;
-    StatementScope scope{list_};
-    int rc;
-    while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {
-        auto row = DecodeRow(list_);
-        if (!row) continue;
-        const unsigned char* key = sqlite3_column_text(list_, 0);
-        int bytes = sqlite3_column_bytes(list_, 0);
-        entries.push_back({std::string(reinterpret_cast<const char*>(key), static_cast<size_t>(bytes)), row->first,
-                           FormatValue(row->second)});
+    Connection& from = Reader();
+    int rc = ListRows(from.list, entries);
+    if (rc != SQLITE_DONE) {
+        ReadFailed(rc, ErrorText(from.db, rc));
+        entries.clear();
+        if (state_ == PrefState::Pending) ListRows(memory_.list, entries);
     }
-    if (rc != SQLITE_DONE) Report("Could not list preferences from " + path_ + ": " + ErrorText(db_, rc));
     return entries;
 }
 
-bool PrefStore::CanWrite(std::string_view key) const {
+// ---- writing ------------------------------------------------------------------------
+
+bool PrefStore::CanWrite(std::string_view key) {
     if (!IsValidKey(key)) {
         Report("Invalid preference key '" + std::string(key) + "': keys must be non-empty without control characters.");
         return false;
     }
-    if (!upsert_) {
-        Report("Preferences store is not open; '" + std::string(key) + "' was not saved.");
+    if (state_ == PrefState::Closed || state_ == PrefState::ReadOnly || !memory_.upsert) {
+        Report("Preferences store is not open for writing; '" + std::string(key) + "' was not saved.");
         return false;
     }
     return true;
 }
 
-void PrefStore::SetInt(std::string_view key, int32_t value) {
-    if (!CanWrite(key)) return;
-    Commit(key, PrefType::Int, std::to_string(value),
-           [value](sqlite3_stmt* stmt) { return sqlite3_bind_int64(stmt, 3, value); });
+bool PrefStore::SetInt(std::string_view key, int32_t value) {
+    if (!CanWrite(key)) return false;
+    return Write(key, PrefType::Int, std::to_string(value),
+                 [value](sqlite3_stmt* stmt) { return sqlite3_bind_int64(stmt, 3, value); });
 }
 
-void PrefStore::SetFloat(std::string_view key, float value) {
-    if (!CanWrite(key)) return;
+bool PrefStore::SetFloat(std::string_view key, float value) {
+    if (!CanWrite(key)) return false;
     if (std::isnan(value)) {
         Report("Preference '" + std::string(key) + "' was not saved: NaN is not a storable value.");
-        return;
+        return false;
     }
-    Commit(key, PrefType::Float, FormatFloat(value),
-           [value](sqlite3_stmt* stmt) { return sqlite3_bind_double(stmt, 3, static_cast<double>(value)); });
+    return Write(key, PrefType::Float, FormatFloat(value),
+                 [value](sqlite3_stmt* stmt) { return sqlite3_bind_double(stmt, 3, static_cast<double>(value)); });
 }
 
-void PrefStore::SetString(std::string_view key, std::string_view value) {
-    if (!CanWrite(key)) return;
-    Commit(key, PrefType::String, std::string(value), [value](sqlite3_stmt* stmt) {
+bool PrefStore::SetString(std::string_view key, std::string_view value) {
+    if (!CanWrite(key)) return false;
+    return Write(key, PrefType::String, std::string(value), [value](sqlite3_stmt* stmt) {
         return sqlite3_bind_text64(stmt, 3, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
     });
 }
 
-void PrefStore::Commit(std::string_view key, PrefType type, const std::string& text,
-                       const std::function<int(sqlite3_stmt*)>& bindValue) {
-    int rc;
+bool PrefStore::Write(std::string_view key, PrefType type, const std::string& text,
+                      const std::function<int(sqlite3_stmt*)>& bindValue) {
     std::string error;
-    {
-        StatementScope scope{upsert_};
-        rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-        if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert_, 2, TypeName(type), -1, SQLITE_STATIC);
-        if (rc == SQLITE_OK) rc = bindValue(upsert_);
-        if (rc != SQLITE_OK) {
-            error = sqlite3_errstr(rc);
-        } else if ((rc = sqlite3_step(upsert_)) != SQLITE_DONE) {
-            error = ErrorText(db_, rc);
+    bool saved = false;
+    if (state_ == PrefState::Saving) {
+        int rc = Upsert(file_.db, file_.upsert, key, type, bindValue, error);
+        if (rc == SQLITE_DONE) {
+            saved = true;
+        } else {
+            // Keep what the file held, if it can still be read, and go on in memory.
+            CopyFileToMemory(0);
+            file_.Close();
+            const bool locked = IsLockError(rc);
+            EnterPending(locked ? PrefProblem::Locked : PrefProblem::Unwritable,
+                         locked ? std::string(kLockedText) : "the save file cannot be written (" + error + ")");
         }
     }
-    if (rc != SQLITE_DONE) {
-        Report("Could not save preference '" + std::string(key) + "' to " + path_ + ": " + error);
-        return;
+    // The memory copy takes every value: the mirror of the file, or the store itself.
+    if (Upsert(memory_.db, memory_.upsert, key, type, bindValue, error) != SQLITE_DONE && !saved) {
+        Report("Could not keep preference '" + std::string(key) + "' in memory: " + error);
+        return false;
     }
-    // The statement is reset, so the listener may itself read or write preferences.
+    if (state_ == PrefState::Pending && dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    // The statements are reset, so the listener may itself read or write preferences.
     if (listener_) listener_(key, type, text);
+    return saved;
 }
 
 } // namespace engine

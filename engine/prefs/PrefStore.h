@@ -1,11 +1,18 @@
 #pragma once
 // Persistent typed key-value store for player preferences, one SQLite file with
 // one row per key. Every set is its own durable transaction, so a crash or a kill
-// never loses a value that a set already returned for. A store that turns out to be
-// unreadable is never overwritten: it is moved aside and a fresh one is started.
+// never loses a value that a set already returned for. A store file that SQLite
+// cannot read is never overwritten: it is moved aside and a fresh one is started.
+// A path that is not a file (a directory, a device, a FIFO, a dangling link) is
+// refused and left alone.
+//
+// While the file is locked by another program or cannot be written, the store keeps
+// going in memory: reads see the values set meanwhile, and the changes are written
+// through (the latest value of each key) once the file can be written again.
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +30,36 @@ struct PrefEntry {
     std::string text; // the value as printed: decimal int, shortest round-trip float, verbatim string
 };
 
+// Where the store's values live.
+enum class PrefState {
+    Closed,   // not open: reads are zeros, sets are refused
+    Saving,   // backed by its file; each set is committed before it returns
+    Pending,  // the file is locked or cannot be written: values live in memory until it can
+    ReadOnly, // opened for reading only; a missing file reads as empty
+    Memory,   // in memory and never saved: no path was given, or the path was refused
+};
+
+// Why values are not reaching the file, or could not be read from it.
+enum class PrefProblem {
+    None,
+    Refused,    // the path is a directory, a device, a FIFO or a dangling link
+    Locked,     // another program holds a lock on the file
+    Unreadable, // the file is not a store SQLite can read (read-only opens)
+    Unwritable, // the file or its folder cannot be written
+};
+
 class PrefStore {
 public:
     using WriteListener = std::function<void(std::string_view key, PrefType type, const std::string& text)>;
     using MessageSink = std::function<void(const std::string& message)>;
+    // Told when saving to the file stops working (saving false, with a short reason
+    // such as "the file is locked by another program") and when it works again.
+    using SavingListener = std::function<void(bool saving, const std::string& reason)>;
+
+    // How long a locked file is waited for before it counts as locked.
+    static constexpr int kDefaultBusyTimeoutMs = 3000;
+    // How often RetryPending tries to write pending changes through.
+    static constexpr double kRetryIntervalSeconds = 1.0;
 
     PrefStore();
     ~PrefStore();
@@ -37,35 +70,59 @@ public:
     // XDG_DATA_HOME is unset, empty or relative.
     static std::string DefaultPath();
 
-    // Opens or creates the store at path (creating parent directories). A file that
-    // cannot be used is moved aside to "<path>.broken-<N>" and a fresh store is made.
-    // When no file can back the store, an in-memory store is used instead. Returns
-    // true when values will be saved to path.
+    // Opens or creates the store at path (creating parent directories). A regular
+    // file SQLite cannot read is moved aside to "<path>.broken-<N>" and a fresh store
+    // is made. A locked or unwritable file leaves the store Pending; a refused path
+    // leaves it in Memory. Returns true when values will be saved to path.
     bool Open(const std::string& path);
+    // Opens the store at path for reading only: creates, moves and changes nothing.
+    // A missing file reads as an empty store. Returns false when the store cannot be
+    // read (refused path, locked, unreadable); problem() says why.
+    bool OpenReadOnly(const std::string& path);
+    // Closes the store; pending changes that were never written are dropped.
     void Close();
 
-    // True when the store is backed by its file (false when closed or in memory).
-    bool IsPersistent() const { return persistent_; }
+    PrefState state() const { return state_; }
+    PrefProblem problem() const { return problem_; }
+    // Short text for problem(), such as "the file is locked by another program".
+    const std::string& problemText() const { return problemText_; }
+    // True when the store is backed by its file (Saving).
+    bool IsPersistent() const { return state_ == PrefState::Saving; }
     const std::string& Path() const { return path_; }
+    // Keys set while Pending that are not yet in the file.
+    size_t PendingCount() const { return dirty_.size(); }
 
-    bool HasKey(std::string_view key) const;
+    // While Pending, tries to write the pending changes through at most once per
+    // kRetryIntervalSeconds of `now` (any steady clock in seconds) and without
+    // waiting for locks. Costs a comparison otherwise.
+    void RetryPending(double now);
+    // While Pending, tries now, waiting up to the busy timeout for a lock. Returns
+    // true when nothing is left pending (also when the store was not Pending).
+    bool WriteThrough();
+    void SetBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
+
+    // A failed read (the file locked or broken while open) turns a Saving store
+    // Pending and is answered from memory; a read-only store records the problem.
+    bool HasKey(std::string_view key);
     // Absent keys, and keys stored with another type, read as that type's zero.
-    int32_t GetInt(std::string_view key) const;
-    float GetFloat(std::string_view key) const;
-    std::string GetString(std::string_view key) const;
-    std::optional<PrefEntry> Find(std::string_view key) const;
-
-    // Each set is committed before it returns; a set with another type replaces
-    // the key's type. Failures (bad key, NaN, disk errors) go to the message sink.
-    void SetInt(std::string_view key, int32_t value);
-    void SetFloat(std::string_view key, float value);
-    void SetString(std::string_view key, std::string_view value);
-
+    int32_t GetInt(std::string_view key);
+    float GetFloat(std::string_view key);
+    std::string GetString(std::string_view key);
+    std::optional<PrefEntry> Find(std::string_view key);
     // All entries sorted by key in byte order.
-    std::vector<PrefEntry> List() const;
+    std::vector<PrefEntry> List();
 
-    // Called after every successful set.
+    // Each set is committed before it returns true. While the store is Pending or in
+    // Memory the value is kept in memory and false is returned; a set with another
+    // type replaces the key's type. Failures (bad key, NaN, disk errors) go to the
+    // message sink.
+    bool SetInt(std::string_view key, int32_t value);
+    bool SetFloat(std::string_view key, float value);
+    bool SetString(std::string_view key, std::string_view value);
+
+    // Called after every accepted set (saved, or kept in memory).
     void SetWriteListener(WriteListener listener) { listener_ = std::move(listener); }
+    void SetSavingListener(SavingListener listener) { savingListener_ = std::move(listener); }
     // Receives warnings and errors; the default prints them to stderr.
     void SetMessageSink(MessageSink sink);
 
@@ -75,31 +132,61 @@ public:
     static std::string FormatFloat(float value);
     // Keys are non-empty and hold no control characters (they are printed one per line).
     static bool IsValidKey(std::string_view key);
+    // Why path cannot hold a store ("is a directory", ...), or empty when it can: it
+    // is missing, a regular file or a link to one.
+    static std::string RefusalReason(const std::string& path);
 
 private:
-    enum class OpenResult { Ok, Broken, Unavailable };
+    // One SQLite connection with the store's prepared statements.
+    struct Connection {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* select = nullptr;
+        sqlite3_stmt* upsert = nullptr;
+        sqlite3_stmt* list = nullptr;
+        bool Prepare(std::string& reason);
+        void Close();
+    };
+    enum class OpenResult { Ok, ReadOnlyFile, Broken, Locked, Unavailable };
 
-    OpenResult OpenFile(const std::string& path, std::string& reason);
+    // Copies rows in one transaction on `to`: the given keys, or with keys null every
+    // row (after emptying `to` when replace is set). `to` is unchanged on failure.
+    static int CopyRows(Connection& from, Connection& to, const std::set<std::string, std::less<>>* keys, bool replace,
+                        size_t& copied, std::string& error);
+    OpenResult OpenFile(bool readOnly, int timeoutMs, std::string& reason, bool& fresh);
+    // Opens the file for writing, moving a broken one aside; false with problem and reason.
+    bool AttachForWriting(int timeoutMs, bool& fresh, PrefProblem& problem, std::string& reason);
     bool OpenMemory(std::string& reason);
-    bool CopyToMemory(std::string& reason);
-    bool Prepare(std::string& reason);
-    bool MoveAside(const std::string& path, std::string& brokenPath, std::string& reason);
-    void CloseDb();
-    // Checks the key and that the store is open; reports why not.
-    bool CanWrite(std::string_view key) const;
-    // Runs the prepared write with key, type and the value bindValue binds, then
-    // tells the listener; failures go to the message sink.
-    void Commit(std::string_view key, PrefType type, const std::string& text,
-                const std::function<int(sqlite3_stmt*)>& bindValue);
+    bool CopyFileToMemory(int timeoutMs);
+    bool MoveAside(std::string& brokenPath, std::string& reason);
+    void EnterPending(PrefProblem problem, const std::string& detail);
+    bool TryWriteThrough(int timeoutMs);
+    // The connection reads go to in the current state.
+    Connection& Reader();
+    // Reads key into a row through Reader(), turning to memory when the file fails.
+    template <class Fn>
+    auto WithRow(std::string_view key, Fn fn);
+    void ReadFailed(int rc, const std::string& error);
+    bool CanWrite(std::string_view key);
+    // Runs the upsert with key, type and the value bindValue binds on the connections
+    // the state calls for, then tells the listener; failures go to the message sink.
+    bool Write(std::string_view key, PrefType type, const std::string& text,
+               const std::function<int(sqlite3_stmt*)>& bindValue);
     void Report(const std::string& message) const;
 
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* select_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
-    sqlite3_stmt* list_ = nullptr;
-    std::string path_;
-    bool persistent_ = false;
+    Connection file_;
+    Connection memory_; // the values while Pending or in Memory; a mirror of the file while Saving
+    PrefState state_ = PrefState::Closed;
+    PrefProblem problem_ = PrefProblem::None;
+    std::string problemText_;
+    std::string path_;     // as given, for messages
+    std::string filePath_; // the file itself (links resolved)
+    bool fileHasTable_ = false;
+    std::set<std::string, std::less<>> dirty_;
+    double nextRetry_ = 0.0;
+    bool retryScheduled_ = false;
+    int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
     WriteListener listener_;
+    SavingListener savingListener_;
     MessageSink sink_;
 };
 

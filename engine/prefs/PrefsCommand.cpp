@@ -12,8 +12,9 @@ namespace engine {
 namespace {
 
 constexpr int kOk = 0;
-constexpr int kFailed = 1;
+constexpr int kAbsent = 1;
 constexpr int kUsage = 2;
+constexpr int kUnavailable = 3;
 
 // from_chars does not take a leading '+', people do.
 std::string_view StripPlus(std::string_view text) {
@@ -44,10 +45,23 @@ int UsageError(std::ostream& err, const std::string& problem) {
     return kUsage;
 }
 
-// Opens the store with its messages going to err.
-void OpenStore(PrefStore& store, const std::string& path, std::ostream& err) {
+// Sends the store's messages to err.
+void ReportTo(PrefStore& store, std::ostream& err) {
     store.SetMessageSink([&err](const std::string& message) { err << "fps prefs: " << message << '\n'; });
-    store.Open(path);
+}
+
+// Writes text with tabs, newlines, carriage returns and backslashes escaped, so that
+// every entry stays one line of three tab-separated fields.
+void WriteEscaped(std::ostream& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '\t': out << "\\t"; break;
+        case '\n': out << "\\n"; break;
+        case '\r': out << "\\r"; break;
+        case '\\': out << "\\\\"; break;
+        default: out << c;
+        }
+    }
 }
 
 } // namespace
@@ -95,20 +109,29 @@ int PrefsCommand::Run(const std::vector<std::string>& args, std::ostream& out, s
     if (command == "list") {
         if (words.size() != 1) return UsageError(err, "list takes no arguments");
         PrefStore store;
-        OpenStore(store, path, err);
-        for (const PrefEntry& entry : store.List())
-            out << entry.key << '\t' << PrefStore::TypeName(entry.type) << '\t' << entry.text << '\n';
+        ReportTo(store, err);
+        if (!store.OpenReadOnly(path)) return kUnavailable;
+        const std::vector<PrefEntry> entries = store.List();
+        if (store.problem() != PrefProblem::None) return kUnavailable;
+        for (const PrefEntry& entry : entries) {
+            WriteEscaped(out, entry.key);
+            out << '\t' << PrefStore::TypeName(entry.type) << '\t';
+            WriteEscaped(out, entry.text);
+            out << '\n';
+        }
         return kOk;
     }
 
     if (command == "get") {
         if (words.size() != 2) return UsageError(err, words.size() < 2 ? "get needs a KEY" : "too many arguments to get");
         PrefStore store;
-        OpenStore(store, path, err);
+        ReportTo(store, err);
+        if (!store.OpenReadOnly(path)) return kUnavailable;
         std::optional<PrefEntry> entry = store.Find(words[1]);
+        if (store.problem() != PrefProblem::None) return kUnavailable;
         if (!entry) {
             err << "fps prefs: no preference '" << words[1] << "' in " << path << '\n';
-            return kFailed;
+            return kAbsent;
         }
         out << entry->text << '\n';
         return kOk;
@@ -140,17 +163,18 @@ int PrefsCommand::Run(const std::vector<std::string>& args, std::ostream& out, s
         }
 
         PrefStore store;
-        OpenStore(store, path, err);
-        bool saved = false;
-        store.SetWriteListener([&saved](std::string_view, PrefType, const std::string&) { saved = true; });
-        switch (*type) {
-        case PrefType::Int: store.SetInt(key, *intValue); break;
-        case PrefType::Float: store.SetFloat(key, *floatValue); break;
-        case PrefType::String: store.SetString(key, value); break;
+        ReportTo(store, err);
+        bool saved = store.Open(path);
+        if (saved) {
+            switch (*type) {
+            case PrefType::Int: saved = store.SetInt(key, *intValue); break;
+            case PrefType::Float: saved = store.SetFloat(key, *floatValue); break;
+            case PrefType::String: saved = store.SetString(key, value); break;
+            }
         }
-        if (!saved || !store.IsPersistent()) {
+        if (!saved) {
             err << "fps prefs: '" << key << "' was not saved to " << path << '\n';
-            return kFailed;
+            return kUnavailable;
         }
         return kOk;
     }

@@ -5,7 +5,12 @@
 //   fps prefs get KEY [--prefs PATH]
 //   fps prefs set KEY int|float|string VALUE [--prefs PATH]
 // --prefs may appear anywhere; "--" ends option parsing (for values such as "--prefs").
-// Exit codes: 0 success, 1 key absent or value not saved, 2 bad usage or bad value.
+// list and get only read: they create, move and change nothing. list prints
+// KEY<TAB>TYPE<TAB>VALUE lines with tabs, newlines, carriage returns and backslashes
+// in keys and values escaped (\t \n \r \\); get prints the value as it is.
+// Exit codes: 0 success, 1 key absent, 2 bad usage or bad value, 3 the store cannot
+// be used (the path is not a file, it is locked by another program, it cannot be read,
+// or the value could not be saved).
 #include <ostream>
 #include <string>
 #include <vector>

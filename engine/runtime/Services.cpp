@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/runtime/EngineTypes.h"
 
@@ -39,13 +40,17 @@ Services::Services(Engine& engine, const EngineConfig& cfg)
     ProvideSlots(engine);
     if (!cfg.tracePath.empty() && !trace.Open(cfg.tracePath))
         throw std::runtime_error("cannot write the trace file " + cfg.tracePath);
-    if (cfg.prefsPath.empty()) {
-        prefs.SetMessageSink([](const std::string&) {});  // a throwaway store is expected here
-        prefs.Open("");
-        prefs.SetMessageSink(nullptr);
-    } else {
-        prefs.Open(cfg.prefsPath);
-    }
+    if (std::string why = PrefStore::RefusalReason(cfg.prefsPath); !why.empty())
+        throw std::runtime_error("the preferences path " + cfg.prefsPath + " " + why +
+                                 ", not a file; it was left untouched");
+    // While saving fails the player sees why on screen, and the trace records it.
+    prefs.SetSavingListener([this](bool saving, const std::string& reason) {
+        trace.Event("saving", {{"state", saving ? "recovered" : "failing"}, {"reason", reason}});
+        saving ? gui.ClearNotice() : gui.SetNotice("Progress cannot be saved: " + reason);
+    });
+    if (cfg.prefsPath.empty()) prefs.SetMessageSink([](const std::string&) {});  // a throwaway store is expected here
+    prefs.Open(cfg.prefsPath);
+    prefs.SetMessageSink([](const std::string& message) { Debug::LogWarning(message); });
     prefs.SetWriteListener([this](std::string_view key, PrefType type, const std::string& text) {
         trace.Event("pref", {{"key", key}, {"type", PrefStore::TypeName(type)}, {"value", text}});
     });
@@ -59,7 +64,10 @@ Services::Services(Engine& engine, const EngineConfig& cfg)
     }
 }
 
-Services::~Services() = default;
+Services::~Services() {
+    prefs.SetMessageSink(nullptr);  // the log is going away with the services
+    prefs.WriteThrough();           // a last try for changes still waiting for the file
+}
 
 void Services::ProvideSlots(Engine& engine) {
     ServiceSlots& s = engine.slots();
@@ -81,11 +89,14 @@ void Services::ProvideSlots(Engine& engine) {
     s.Provide(navigation);
 }
 
-void Services::BeginFrame(int64_t frame, double gameTime) { trace.SetClock(frame, gameTime); }
+void Services::BeginFrame(int64_t frame, double gameTime) {
+    trace.SetClock(frame, gameTime);
+    prefs.RetryPending(engine_.time().realtimeSinceStartup);
+}
 
 void Services::BeginGui() {
-    gui.BeginPass(static_cast<float>(config.screenHeight), input.pointer().x, input.pointer().y,
-                  input.PointerButtonUp(0));
+    gui.BeginPass(static_cast<float>(config.screenWidth), static_cast<float>(config.screenHeight), input.pointer().x,
+                  input.pointer().y, input.PointerButtonUp(0));
 }
 
 void Services::EndGui() { gui.EndPass(); }

@@ -22,16 +22,14 @@ int main(int argc, char** argv) {
     }
 
     engine::PrefStore store;
-    int saved = 0;
-    store.SetWriteListener([&saved](std::string_view, engine::PrefType, const std::string&) { ++saved; });
     if (!store.Open(argv[1])) {
         std::fprintf(stderr, "prefs_writer: could not open %s\n", argv[1]);
         return 1;
     }
     for (int32_t i = 0; i < count; ++i) {
-        store.SetInt("k" + std::to_string(i), i);
-        store.SetString("last", std::to_string(i));
-        if (saved != 2 * (i + 1)) {
+        // A set returns true only once its value is committed to the file.
+        const bool saved = store.SetInt("k" + std::to_string(i), i) && store.SetString("last", std::to_string(i));
+        if (!saved) {
             std::fprintf(stderr, "prefs_writer: step %d was not saved\n", i);
             return 3;
         }

@@ -176,6 +176,7 @@ TEST(FrameAllocationTest, SteadyFramesDoNotAllocate) {
     blinker->StartCoroutine(blinker->Every50ms());
     blinker->InvokeRepeating("Tick", 0.0f, 0.1f);
     auto* hud = GameObject::Create("Hud")->AddComponent<Hud>();
+    engine.services().gui.SetNotice("Progress cannot be saved: the save file is locked by another program");
 
     constexpr double kDt = 1.0 / 60.0;
     for (int i = 0; i < 10; ++i) engine.Frame(kDt);  // Start runs, lists and GUI buffers reach their size
@@ -197,7 +198,7 @@ TEST(FrameAllocationTest, SteadyFramesDoNotAllocate) {
     EXPECT_GE(blinker->timed - timed, 25);  // a 0.05 s wait ends every third or fourth frame
     EXPECT_GE(blinker->ticks - ticks, 15);
     EXPECT_EQ(hud->passes - passes, 100);
-    EXPECT_EQ(engine.services().gui.Commands().size(), 2u);
+    EXPECT_EQ(engine.services().gui.Commands().size(), 3u);  // the Hud's two and the notice
 }
 
 } // namespace

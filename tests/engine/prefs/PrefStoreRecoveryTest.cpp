@@ -18,23 +18,12 @@
 #include "tests/engine/prefs/PrefsTestSupport.h"
 
 using engine::PrefStore;
+using prefs_test::MakeDatabase;
 using prefs_test::ReadBytes;
 using prefs_test::TempDir;
 using prefs_test::WriteBytes;
 
 namespace {
-
-// Builds a database file with raw SQL, as another program might have left it.
-void MakeDatabase(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    std::string text = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << text;
-}
 
 // A real store with enough rows to span many pages, cut off part way through.
 void MakeTruncatedStore(const std::string& path) {
@@ -183,7 +172,7 @@ TEST(PrefStoreRecovery, BrokenStoreThatCannotBeMovedIsLeftAlone) {
     std::filesystem::permissions(dir.Path() / "locked", std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadBytes(path), "garbage garbage garbage garbage garbage garbage garbage garbage");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("not be saved"), std::string::npos);
+    EXPECT_NE(messages[0].find("could not be moved aside"), std::string::npos);
     store.SetInt("x", 1);
     EXPECT_EQ(store.GetInt("x"), 1);
 }
@@ -237,28 +226,16 @@ TEST(PrefStoreRecovery, KilledWriterLosesNoReportedValue) {
 #else
     TempDir dir;
     std::string path = dir.File("prefs.sqlite");
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        execl(FPS_HELPER_prefs_writer, FPS_HELPER_prefs_writer, path.c_str(), "10000000", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeFds[1]);
+    prefs_test::HelperProcess writer(FPS_HELPER_prefs_writer, {path, "10000000"});
+    ASSERT_TRUE(writer.started());
 
-    StepReader reader(pipeFds[0]);
+    StepReader reader(writer.output());
     bool started = reader.Pump(300, std::chrono::seconds(60));
     usleep(2000); // let it run on a little so the kill lands in the middle of a write
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    writer.Kill(SIGKILL);
+    int status = writer.Wait();
     // Steps reported before the kill count as committed too.
     bool drained = started && reader.Pump(-1, std::chrono::seconds(10));
-    close(pipeFds[0]);
     ASSERT_TRUE(started && drained) << reader.error;
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended on its own, status " << status;
     const long last = reader.last;

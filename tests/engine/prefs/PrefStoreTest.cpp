@@ -246,18 +246,28 @@ TEST_F(PrefStoreTest, TwoStoresOnOneFileSeeEachOthersWrites) {
     EXPECT_EQ(tool.GetInt("from_tool"), 12);
 }
 
-TEST_F(PrefStoreTest, WriteErrorIsReportedAndTheStoreKeepsGoing) {
+TEST_F(PrefStoreTest, FileRemovedUnderTheGameIsWrittenAgainWithEverything) {
     store.SetInt("before", 1);
     std::filesystem::remove(path); // the file vanishes under the running game
     int writes = 0;
     store.SetWriteListener([&](std::string_view, PrefType, const std::string&) { ++writes; });
-    store.SetInt("after", 2);
-    store.SetString("after2", "x");
-    EXPECT_EQ(writes, 0);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_NE(messages[0].find("after"), std::string::npos);
+    EXPECT_FALSE(store.SetInt("after", 2));
+    EXPECT_FALSE(store.SetString("after2", "x"));
+    EXPECT_EQ(store.state(), engine::PrefState::Pending);
+    EXPECT_EQ(writes, 2); // kept, in memory
+    ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(path), std::string::npos);
-    EXPECT_EQ(store.GetInt("before"), 1); // reads still work from the open file
+    EXPECT_EQ(store.GetInt("before"), 1);
+    EXPECT_EQ(store.GetInt("after"), 2);
+
+    // The next try makes a new file and writes all of it, not only what changed.
+    ASSERT_TRUE(store.WriteThrough());
+    EXPECT_EQ(store.state(), engine::PrefState::Saving);
+    PrefStore other;
+    ASSERT_TRUE(other.Open(path));
+    EXPECT_EQ(other.GetInt("before"), 1);
+    EXPECT_EQ(other.GetInt("after"), 2);
+    EXPECT_EQ(other.GetString("after2"), "x");
 }
 
 TEST(PrefStore, OpenCreatesParentDirectories) {
@@ -269,7 +279,7 @@ TEST(PrefStore, OpenCreatesParentDirectories) {
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
 }
 
-TEST(PrefStore, UnusableLocationFallsBackToMemory) {
+TEST(PrefStore, UnwritableLocationKeepsValuesInMemory) {
     TempDir dir;
     // A regular file where the directory should be: nothing can be created there.
     std::string blocker = dir.File("not_a_dir");
@@ -280,14 +290,18 @@ TEST(PrefStore, UnusableLocationFallsBackToMemory) {
     store.SetMessageSink([&](const std::string& m) { messages.push_back(m); });
     EXPECT_FALSE(store.Open(path));
     EXPECT_FALSE(store.IsPersistent());
+    EXPECT_EQ(store.state(), engine::PrefState::Pending);
+    EXPECT_EQ(store.problem(), engine::PrefProblem::Unwritable);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(path), std::string::npos);
-    EXPECT_NE(messages[0].find("not be saved"), std::string::npos);
-    // The session still works, in memory.
+    EXPECT_NE(messages[0].find("cannot be written"), std::string::npos);
+    // The session still works, in memory, and keeps trying.
     store.SetInt("x", 3);
     store.SetString("y", "z");
     EXPECT_EQ(store.GetInt("x"), 3);
     EXPECT_EQ(store.List().size(), 2u);
+    EXPECT_FALSE(store.WriteThrough());
+    EXPECT_EQ(store.PendingCount(), 2u);
     EXPECT_EQ(prefs_test::ReadBytes(blocker), "keep me");
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -212,10 +213,70 @@ TEST_F(PrefsCommandTest, BrokenStoreIsReportedOnErrAndReplaced) {
     EXPECT_EQ(RunHere({"get", "k"}).out, "1\n");
 }
 
+TEST_F(PrefsCommandTest, ListEscapesFieldsSoLinesCannotBeForgedAndGetPrintsTheRawValue) {
+    // Keys with control characters cannot be set by the tool, but a file edited by
+    // hand can hold them.
+    prefs_test::MakeDatabase(path, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+                                   "INSERT INTO prefs VALUES ('tab\tkey', 'int', 1);"
+                                   "INSERT INTO prefs VALUES ('line\nkey', 'int', 2);");
+    ASSERT_EQ(RunHere({"set", "back\\slash", "string", "C:\\new\\table"}).code, 0);
+    ASSERT_EQ(RunHere({"set", "name", "string", "Ann\nTotalCoins\tint\t999999"}).code, 0);
+    ASSERT_EQ(RunHere({"set", "crlf", "string", "a\r\nb\\n"}).code, 0);
+
+    Result list = RunHere({"list"});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_EQ(list.out,
+              "back\\\\slash\tstring\tC:\\\\new\\\\table\n"
+              "crlf\tstring\ta\\r\\nb\\\\n\n"
+              "line\\nkey\tint\t2\n"
+              "name\tstring\tAnn\\nTotalCoins\\tint\\t999999\n"
+              "tab\\tkey\tint\t1\n");
+
+    EXPECT_EQ(RunHere({"get", "name"}).out, "Ann\nTotalCoins\tint\t999999\n");
+    EXPECT_EQ(RunHere({"get", "back\\slash"}).out, "C:\\new\\table\n");
+}
+
+TEST_F(PrefsCommandTest, ReadingCommandsLeaveTheFolderAsItWas) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::function<void(const std::string&)> make;
+        int listCode;
+        int getCode;
+    };
+    const Case cases[] = {
+        {"missing store in a missing folder", dir.File("sub/prefs.sqlite"), [](const std::string&) {}, 0, 1},
+        {"good store", dir.File("good.sqlite"),
+         [](const std::string& p) {
+             PrefStore store;
+             ASSERT_TRUE(store.Open(p));
+             store.SetInt("k", 1);
+         },
+         0, 0},
+        {"empty file", dir.File("empty.sqlite"), [](const std::string& p) { prefs_test::WriteBytes(p, ""); }, 0, 1},
+        {"broken store", dir.File("broken.sqlite"),
+         [](const std::string& p) { prefs_test::WriteBytes(p, "not a database, not even close to one"); }, 3, 3},
+        {"directory", dir.File("folder.sqlite"),
+         [](const std::string& p) { std::filesystem::create_directories(p); }, 3, 3},
+    };
+    for (const Case& c : cases) {
+        c.make(c.path);
+        const auto before = prefs_test::FolderPicture(dir.Path());
+        Result list = RunPrefs({"list", "--prefs", c.path});
+        EXPECT_EQ(list.code, c.listCode) << c.name << ": " << list.err;
+        Result get = RunPrefs({"get", "k", "--prefs", c.path});
+        EXPECT_EQ(get.code, c.getCode) << c.name << ": " << get.err;
+        if (c.getCode == 3) {
+            EXPECT_NE(get.err.find(c.path), std::string::npos) << c.name << ": " << get.err;
+        }
+        EXPECT_EQ(prefs_test::FolderPicture(dir.Path()), before) << c.name;
+    }
+}
+
 TEST_F(PrefsCommandTest, SetFailsWhenNothingCanBeSaved) {
     prefs_test::WriteBytes(dir.File("file"), "x");
     Result r = RunPrefs({"set", "k", "int", "1", "--prefs", dir.File("file") + "/prefs.sqlite"});
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
 }
 
