@@ -214,6 +214,10 @@ bool DesktopWindow::SetFullscreen(bool on) {
     return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
+bool DesktopWindow::fullscreen() const {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 void DesktopWindow::SetTitle(const std::string& title) {
     if (window_ != nullptr) SDL_SetWindowTitle(window_, title.c_str());
 }
@@ -265,6 +269,7 @@ bool DesktopWindow::TranslateEvent(const SDL_Event& event, InputEvent& out) {
         if (out.name.empty()) out.name = LowerAscii(SDL_GetScancodeName(event.key.keysym.scancode));
         if (out.name.empty()) return false;
         out.repeat = event.key.repeat != 0;
+        out.alt = (event.key.keysym.mod & KMOD_ALT) != 0;
         return true;
     case SDL_TEXTINPUT:
         out.type = InputEventType::TextInput;

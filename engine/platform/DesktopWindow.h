@@ -58,7 +58,10 @@ public:
     // Pointer lock for mouse look: hides the cursor and reports only motion.
     bool SetRelativeMouse(bool on);
     bool relativeMouse() const { return relativeMouse_; }
+    // Desktop fullscreen (borderless, at the desktop's resolution) or back to
+    // the window's own size.
     bool SetFullscreen(bool on);
+    bool fullscreen() const;
     void SetTitle(const std::string& title);
 
     glm::ivec2 Size() const;          // in window coordinates
