@@ -65,7 +65,7 @@ bool DesktopFrontend::Open(std::string& error) {
     } else {
         // A mixer nobody pulls from would keep every voice playing forever, so
         // without a device the game runs as it does headless.
-        std::cerr << "fps: no sound device, playing silent (" << soundError << ")\n";
+        std::cerr << "fps: no sound, playing silent: " << soundError << "\n";
     }
 
     open_ = true;

@@ -161,6 +161,7 @@ bool RunnerOptions::Parse(const std::vector<std::string>& args, RunnerOptions& o
         if (!flag->apply(o, values, error)) return false;
     }
     if (o.frames && o.seconds) return Fail(error, "give either --frames or --seconds, not both");
+    if (o.headless && o.screenshotFrame) return Fail(error, "--screenshot needs the window: leave out --headless");
     const auto maxFrames = static_cast<int64_t>(kMaxSeconds) * o.fps;
     if (o.frames && *o.frames > maxFrames)
         return Fail(error, "--frames " + std::to_string(*o.frames) + " is more than a day of game time at " +

@@ -139,6 +139,9 @@ TEST_F(RunnerTest, BadOptionsAreRefused) {
     EXPECT_EQ(Fps({"--headless", "--frames", "ten"}).exitCode, 2);
     EXPECT_EQ(Fps({"--headless", "--frames", "3", "--seconds", "1"}).exitCode, 2);
     EXPECT_EQ(Fps({"--bogus"}).exitCode, 2);
+    auto r = Fps({"--headless", "--screenshot", "1", (dir / "shot.png").string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--screenshot needs the window: leave out --headless"), std::string::npos) << r.err;
 }
 
 TEST_F(RunnerTest, RunLengthsAndScriptLinesPastTheBoundsAreRefused) {
