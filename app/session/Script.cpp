@@ -77,6 +77,15 @@ bool Contains(const std::vector<std::string>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// Empty when `name` is one of `own` (the buttons or the axes of the controls);
+// else why not, pointing to the right action when it is one of `other`.
+std::string CheckInput(const std::string& name, const char* kind, const std::vector<std::string>& own,
+                       const std::vector<std::string>& other, const char* otherUse) {
+    if (Contains(own, name)) return {};
+    if (Contains(other, name)) return "\"" + name + "\" is " + otherUse;
+    return "unknown " + std::string(kind) + " \"" + name + "\" (the controls have " + Listed(own) + ")";
+}
+
 template <class T>
 bool Number(std::string_view text, T& out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -186,10 +195,8 @@ bool Script::Parse(const std::string& text, const std::string& name, const Scrip
             if (input.empty() || !Finite(v, a.value) || !rest.empty())
                 return fail("expected: axis NAME VALUE (a name with spaces in quotes: axis \"Mouse X\" 0.5)");
             a.text = std::string(input);
-            if (!Contains(inputs.axes, input)) {
-                if (Contains(inputs.buttons, input)) return fail("\"" + a.text + "\" is a button: use press or release");
-                return fail("unknown axis \"" + a.text + "\" (the controls have " + Listed(inputs.axes) + ")");
-            }
+            why = CheckInput(a.text, "axis", inputs.axes, inputs.buttons, "a button: use press or release");
+            if (!why.empty()) return fail(why);
             a.name = engine::InternName(a.text);
         } else if (action == "press" || action == "release") {
             a.kind = action == "press" ? ScriptAction::Kind::Press : ScriptAction::Kind::Release;
@@ -198,10 +205,8 @@ bool Script::Parse(const std::string& text, const std::string& name, const Scrip
             if (!NextArg(rest, input, why)) return fail(why);
             if (input.empty() || !rest.empty()) return fail("expected: " + std::string(action) + " NAME");
             a.text = std::string(input);
-            if (!Contains(inputs.buttons, input)) {
-                if (Contains(inputs.axes, input)) return fail("\"" + a.text + "\" is an axis: use axis NAME VALUE");
-                return fail("unknown button \"" + a.text + "\" (the controls have " + Listed(inputs.buttons) + ")");
-            }
+            why = CheckInput(a.text, "button", inputs.buttons, inputs.axes, "an axis: use axis NAME VALUE");
+            if (!why.empty()) return fail(why);
             a.name = engine::InternName(a.text);
         } else if (action == "key") {
             a.kind = ScriptAction::Kind::Key;
