@@ -44,7 +44,8 @@ int Runner::Run() {
     Script script;
     if (!options_.scriptPath.empty()) {
         std::string error;
-        if (!Script::Load(options_.scriptPath, ScriptInputs{controls.ButtonNames(), controls.AxisNames()}, script, error)) {
+        const ScriptInputs inputs{controls.ButtonNames(), controls.AxisNames()};
+        if (!Script::Load(options_.scriptPath, inputs, script, error)) {
             std::cerr << "fps: " << error << "\n";
             return 2;
         }
@@ -74,7 +75,8 @@ int Runner::Run() {
         std::unique_ptr<DesktopFrontend> desktop;
         if (!options_.headless) {
             if (!controlsFromFile)
-                std::cerr << "fps: no " << DesktopFrontend::InputMapPath(contentDir) << "; using the built-in controls\n";
+                std::cerr << "fps: no " << DesktopFrontend::InputMapPath(contentDir)
+                          << "; using the built-in controls\n";
             desktop = std::make_unique<DesktopFrontend>(engine, options_, std::move(controls));
             std::string error;
             if (!desktop->Open(error)) {

@@ -1,8 +1,8 @@
 #include "app/session/RunnerOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <algorithm>
 #include <cstdint>
 
 namespace app {
@@ -51,7 +51,7 @@ bool Frames(RunnerOptions& o, const Values& v, std::string& error) {
 bool Seconds(RunnerOptions& o, const Values& v, std::string& error) {
     double s = 0;
     if (!ParseNumber(v[0], s) || !std::isfinite(s) || s < 0 || s > RunnerOptions::kMaxSeconds)
-        return Fail(error, "--seconds takes a number of seconds from 0 to 86400 (a day), got \"" + v[0] + "\"");
+        return Fail(error, "--seconds takes a number of seconds " + RunnerOptions::MaxSecondsText() + ", got \"" + v[0] + "\"");
     o.seconds = s;
     return true;
 }
@@ -88,6 +88,10 @@ bool Size(RunnerOptions& o, const Values& v, std::string& error) {
 }
 
 } // namespace
+
+std::string RunnerOptions::MaxSecondsText() {
+    return "from 0 to " + std::to_string(static_cast<int64_t>(kMaxSeconds)) + " (a day)";
+}
 
 const std::vector<RunnerOptions::Flag>& RunnerOptions::Flags() {
     static const std::vector<Flag> flags = {

@@ -13,6 +13,8 @@ struct RunnerOptions {
     // The longest run: a day of game time. Bounds --seconds, --frames (at the
     // run's frame rate) and the times in a script.
     static constexpr double kMaxSeconds = 24.0 * 60.0 * 60.0;
+    // "from 0 to 86400 (a day)", for messages.
+    static std::string MaxSecondsText();
 
     bool headless = false;
     std::optional<int64_t> frames;

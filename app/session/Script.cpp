@@ -131,7 +131,7 @@ bool Script::Parse(const std::string& text, const std::string& name, const Scrip
         a.line = lineNo;
         std::string_view when = NextWord(rest);
         if (!Number(when, a.at) || !std::isfinite(a.at) || a.at < 0 || a.at > RunnerOptions::kMaxSeconds)
-            return fail("expected a time in seconds from 0 to 86400 (a day), got \"" + std::string(when) + "\"");
+            return fail("expected a time in seconds " + RunnerOptions::MaxSecondsText() + ", got \"" + std::string(when) + "\"");
         std::string_view action = NextWord(rest);
         if (action.empty()) return fail("expected an action after the time");
 
