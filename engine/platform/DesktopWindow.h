@@ -88,6 +88,7 @@ private:
     bool videoInit_ = false;
     bool controllerInit_ = false;
     bool relativeMouse_ = false;
+    glm::ivec2 windowedSize_{0};  // the size to go back to from fullscreen
     EventHook hook_;
     std::unordered_map<int32_t, _SDL_GameController*> controllers_;
 };
