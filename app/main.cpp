@@ -13,15 +13,19 @@ int main(int argc, char** argv) {
         return app::ContentValidator::Command({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (!args.empty() && args[0] == "prefs")
         return engine::PrefsCommand::Run({args.begin() + 1, args.end()}, std::cout, std::cerr);
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << app::RunnerOptions::Usage();
-        return 0;
-    }
     app::RunnerOptions options;
     std::string error;
     if (!app::RunnerOptions::Parse(args, options, error)) {
-        std::cerr << "fps: " << error << "\n" << app::RunnerOptions::Usage();
+        std::cerr << "fps: " << error << " (fps --help lists the flags)\n";
         return 2;
+    }
+    if (options.help) {
+        std::cout << app::RunnerOptions::Help();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "fps " << FPS_VERSION << "\n";
+        return 0;
     }
     return app::Runner(std::move(options)).Run();
 }

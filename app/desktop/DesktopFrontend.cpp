@@ -7,44 +7,45 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/runner/ScriptPlayer.h"
+#include "app/session/ScriptPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/graphics/Camera.h"
-#include "engine/registry/ContentError.h"
 #include "engine/runtime/Services.h"
 
 namespace app {
 
 using namespace engine;
 
-DesktopFrontend::DesktopFrontend(Engine& engine, const RunnerOptions& options)
-    : engine_(engine), options_(options) {}
+DesktopFrontend::DesktopFrontend(Engine& engine, const RunnerOptions& options, InputMapper controls)
+    : engine_(engine), options_(options), mapper_(std::move(controls)) {}
 
 DesktopFrontend::~DesktopFrontend() { Close(); }
 
 std::string DesktopFrontend::InputMapPath(const std::string& contentDir) { return contentDir + "/data/input_map.json"; }
 
+InputMapper DesktopFrontend::LoadControls(const std::string& contentDir, bool& fromFile) {
+    const std::string mapFile = InputMapPath(contentDir);
+    std::error_code ec;
+    fromFile = std::filesystem::is_regular_file(mapFile, ec);
+    return fromFile ? InputMapper::Load(mapFile) : InputMapper();
+}
+
+bool DesktopFrontend::TogglesFullscreen(const InputEvent& e) {
+    if (e.type != InputEventType::KeyDown || e.repeat) return false;
+    return e.name == "f11" || (e.alt && (e.name == "return" || e.name == "keypad enter"));
+}
+
 bool DesktopFrontend::Open(std::string& error) {
     Services& services = engine_.services();
     const std::string contentDir = services.content.dir();
-    const std::string mapFile = InputMapPath(contentDir);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(mapFile, ec)) {
-        try {
-            mapper_ = InputMapper::Load(mapFile);
-        } catch (const ContentError& e) {
-            error = e.what();
-            return false;
-        }
-    } else if (!contentDir.empty()) {
-        std::cerr << "fps: no " << mapFile << "; using the built-in controls\n";
-    }
+    if (options_.screenshotFrame && !ScreenshotFolderExists(error)) return false;
 
     WindowDesc desc;
     desc.title = "fps";
     desc.width = options_.width;
     desc.height = options_.height;
     desc.vsync = !options_.screenshotFrame;  // a screenshot run goes as fast as it can
+    desc.fullscreen = options_.fullscreen;
     if (!window_.Open(desc, error)) {
         error = "cannot open the game window: " + error + " (without a display, run with --headless)";
         return false;
@@ -64,7 +65,7 @@ bool DesktopFrontend::Open(std::string& error) {
     } else {
         // A mixer nobody pulls from would keep every voice playing forever, so
         // without a device the game runs as it does headless.
-        std::cerr << "fps: no sound: " << soundError << "\n";
+        std::cerr << "fps: no sound, playing silent: " << soundError << "\n";
     }
 
     open_ = true;
@@ -124,7 +125,25 @@ void DesktopFrontend::UpdateListener() {
     }
 }
 
+void DesktopFrontend::ToggleFullscreen() {
+    if (window_.SetFullscreen(!window_.fullscreen())) return;
+    if (!warnedFullscreen_) std::cerr << "fps: this display cannot switch the window to fullscreen\n";
+    warnedFullscreen_ = true;
+}
+
+bool DesktopFrontend::ScreenshotFolderExists(std::string& error) const {
+    // A mistyped folder fails the run rather than being created.
+    const std::filesystem::path folder = std::filesystem::path(options_.screenshotPath).parent_path();
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
+    const bool exists = std::filesystem::exists(folder, ec);
+    error = "cannot write the screenshot " + options_.screenshotPath + ": " + folder.string() +
+            (exists ? " is not a folder" : " does not exist");
+    return false;
+}
+
 bool DesktopFrontend::TakeScreenshot(glm::ivec2 size, std::string& error) {
+    if (!ScreenshotFolderExists(error)) return false;
     if (!renderer_.ReadPixels(size.x, size.y, pixels_)) {
         error = "cannot read the picture back for the screenshot";
         return false;
@@ -162,6 +181,7 @@ int DesktopFrontend::Run(ScriptPlayer& script) {
         mapper_.BeginFrame(services.input);
         for (const InputEvent& e : events_) {
             if (e.type == InputEventType::Quit) quit = true;
+            else if (TogglesFullscreen(e)) ToggleFullscreen();
             else mapper_.Handle(e, services.input);
         }
         SyncPointerLock();

@@ -2,7 +2,8 @@
 // Runs the game in a desktop window: SDL window and renderer, sound output,
 // device input through the rebindable input map, and screenshots.
 //
-// Per frame: poll the window, feed the events through the InputMapper, apply
+// Per frame: poll the window, feed the events through the InputMapper (F11 and
+// Alt+Enter toggle desktop fullscreen instead of reaching the game), apply
 // the script actions that are due, step the engine (by the real time passed,
 // at most 0.1 s; by a fixed 1/fps when a screenshot is asked for, so screenshot
 // runs repeat exactly), point the listener along the camera, draw the scene,
@@ -15,7 +16,7 @@
 
 #include "app/desktop/FrameBuilder.h"
 #include "app/desktop/InputMapper.h"
-#include "app/runner/RunnerOptions.h"
+#include "app/session/RunnerOptions.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/platform/DesktopWindow.h"
@@ -32,15 +33,17 @@ class ScriptPlayer;
 
 class DesktopFrontend {
 public:
-    DesktopFrontend(engine::Engine& engine, const RunnerOptions& options);
+    // `controls` maps the devices onto the game's named inputs (see LoadControls).
+    DesktopFrontend(engine::Engine& engine, const RunnerOptions& options, InputMapper controls);
     // Shuts the engine down while the sound and the window still exist.
     ~DesktopFrontend();
     DesktopFrontend(const DesktopFrontend&) = delete;
     DesktopFrontend& operator=(const DesktopFrontend&) = delete;
 
-    // Opens the window and the renderer, reads the input map and starts the sound
-    // (without an output device the game runs silent, with one warning). False
-    // with `error` set when there is no window or the input map is bad.
+    // Opens the window (fullscreen with --fullscreen) and the renderer and starts
+    // the sound (without an output device the game runs silent, with one
+    // warning). False with `error` set when there is no window, or the folder of
+    // the screenshot does not exist (it is never created).
     bool Open(std::string& error);
     // Runs until the end of the run; returns the exit code (0 done, 1 failed
     // screenshot, 2 script error). Shuts the engine down.
@@ -49,6 +52,12 @@ public:
 
     // Where the input map is read from in a content folder.
     static std::string InputMapPath(const std::string& contentDir);
+    // The controls of a content folder: its input map, or the built-in controls
+    // when it has none (`fromFile` says which). A bad map throws
+    // engine::ContentError naming the file and the place in it.
+    static InputMapper LoadControls(const std::string& contentDir, bool& fromFile);
+    // True for the key presses that toggle fullscreen: F11, and Enter with Alt held.
+    static bool TogglesFullscreen(const engine::InputEvent& event);
 
 private:
     void Close();
@@ -56,6 +65,8 @@ private:
     void SyncPointerLock();
     void ApplyQuality();
     void UpdateListener();
+    void ToggleFullscreen();
+    bool ScreenshotFolderExists(std::string& error) const;
     bool TakeScreenshot(glm::ivec2 size, std::string& error);
 
     engine::Engine& engine_;
@@ -71,6 +82,7 @@ private:
     std::vector<uint8_t> pixels_;
     bool open_ = false;
     bool warnedPointerLock_ = false;
+    bool warnedFullscreen_ = false;
     int appliedQuality_ = -1;
     int appliedTextureLimit_ = -1;
 };

@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "app/desktop/DesktopFrontend.h"
 #include "app/runner/AppTypes.h"
-#include "app/runner/ScriptPlayer.h"
+#include "app/runner/ContentLocator.h"
+#include "app/session/ScriptPlayer.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineConfig.h"
@@ -16,25 +17,35 @@
 #include "engine/registry/ContentError.h"
 #include "engine/runtime/Services.h"
 
-#ifndef FPS_DEFAULT_CONTENT_DIR
-#define FPS_DEFAULT_CONTENT_DIR "content"
-#endif
-
 namespace app {
 
 using namespace engine;
 
-std::string Runner::DefaultContentDir() {
-    if (const char* env = std::getenv("FPS_CONTENT_DIR"); env && *env) return env;
-    return FPS_DEFAULT_CONTENT_DIR;
-}
+std::string Runner::DefaultContentDir() { return ContentLocator::Default(); }
 
 int Runner::Run() {
     RegisterAppTypes();
+    const std::string contentDir = options_.contentDir.empty() ? DefaultContentDir() : options_.contentDir;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(contentDir, ec)) {
+        std::cerr << "fps: the content folder " << contentDir
+                  << (std::filesystem::exists(contentDir, ec) ? " is not a folder" : " does not exist") << "\n";
+        return 1;
+    }
+    // The controls come first: a script may only drive the names they define.
+    InputMapper controls;
+    bool controlsFromFile = false;
+    try {
+        controls = DesktopFrontend::LoadControls(contentDir, controlsFromFile);
+    } catch (const ContentError& e) {
+        std::cerr << "fps: " << e.what() << "\n";
+        return 1;
+    }
     Script script;
     if (!options_.scriptPath.empty()) {
         std::string error;
-        if (!Script::Load(options_.scriptPath, script, error)) {
+        const ScriptInputs inputs{controls.ButtonNames(), controls.AxisNames()};
+        if (!Script::Load(options_.scriptPath, inputs, script, error)) {
             std::cerr << "fps: " << error << "\n";
             return 2;
         }
@@ -42,7 +53,7 @@ int Runner::Run() {
     }
     EngineConfig config;
     config.headless = options_.headless;
-    config.contentDir = options_.contentDir.empty() ? DefaultContentDir() : options_.contentDir;
+    config.contentDir = contentDir;
     config.prefsPath = options_.prefsPath.empty() ? PrefStore::DefaultPath() : options_.prefsPath;
     config.tracePath = options_.tracePath;
     config.seed = options_.seed;
@@ -63,7 +74,10 @@ int Runner::Run() {
         // Awake and Start already see the real screen size and can play sounds.
         std::unique_ptr<DesktopFrontend> desktop;
         if (!options_.headless) {
-            desktop = std::make_unique<DesktopFrontend>(engine, options_);
+            if (!controlsFromFile)
+                std::cerr << "fps: no " << DesktopFrontend::InputMapPath(contentDir)
+                          << "; using the built-in controls\n";
+            desktop = std::make_unique<DesktopFrontend>(engine, options_, std::move(controls));
             std::string error;
             if (!desktop->Open(error)) {
                 std::cerr << "fps: " << error << "\n";

@@ -2,8 +2,8 @@
 // Runs the game: headless at a fixed frame rate driven by a script, or in a desktop
 // window. Returns the process exit code: 0 done, 1 the game or its content failed,
 // 2 bad options or script.
-#include "app/runner/RunnerOptions.h"
-#include "app/runner/Script.h"
+#include "app/session/RunnerOptions.h"
+#include "app/session/Script.h"
 
 namespace engine {
 class Engine;

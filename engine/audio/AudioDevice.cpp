@@ -1,8 +1,14 @@
 #include "engine/audio/AudioDevice.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include <SDL.h>
+
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "engine/audio/AudioMixer.h"
 
@@ -11,6 +17,36 @@ namespace engine {
 namespace {
 constexpr int kPreferredRate = 48000;
 constexpr int kPreferredBlock = 512; // ~10 ms at 48 kHz
+
+// Sends the process's stderr to /dev/null while it lives. The sound libraries
+// SDL loads (ALSA above all) print their own lines there when there is no sound
+// card; the caller reports the failure itself, once.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__unix__)
+        std::fflush(stderr);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved_ >= 0) dup2(null, STDERR_FILENO);
+        close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if defined(__unix__)
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 } // namespace
 
 AudioDevice::~AudioDevice() { Close(); }
@@ -20,6 +56,7 @@ bool AudioDevice::Open(AudioMixer& mixer, std::string& error) {
         error = "audio device is already open";
         return false;
     }
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("cannot initialise SDL audio: ") + SDL_GetError();
         return false;

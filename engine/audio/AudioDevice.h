@@ -20,7 +20,9 @@ public:
 
     // Opens the default output, asking for 48 kHz float stereo and accepting
     // the device's own rate. The mixer must outlive the open device. Fails if
-    // already open, or when SDL has no usable audio output.
+    // already open, or when SDL has no usable audio output. The sound libraries'
+    // own error lines are kept off stderr while the device opens: `error` says
+    // what went wrong.
     bool Open(AudioMixer& mixer, std::string& error);
     // Stops the callback (waits for a block in progress) and releases the
     // device and the audio subsystem. Safe to call when not open.

@@ -129,6 +129,7 @@ bool DesktopWindow::CreateWithApi(const WindowDesc& desc, GlApi api, std::string
         return false;
     }
     window_ = window;
+    windowedSize_ = {desc.width, desc.height};
     context_ = context;
     gles_ = isEs;
     return true;
@@ -211,7 +212,15 @@ bool DesktopWindow::SetRelativeMouse(bool on) {
 
 bool DesktopWindow::SetFullscreen(bool on) {
     if (window_ == nullptr) return false;
-    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (on && !fullscreen()) windowedSize_ = Size();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    // Without a window manager X keeps the screen-sized window: give it its own size back.
+    if (!on && windowedSize_.x > 0) SDL_SetWindowSize(window_, windowedSize_.x, windowedSize_.y);
+    return true;
+}
+
+bool DesktopWindow::fullscreen() const {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void DesktopWindow::SetTitle(const std::string& title) {
@@ -265,6 +274,7 @@ bool DesktopWindow::TranslateEvent(const SDL_Event& event, InputEvent& out) {
         if (out.name.empty()) out.name = LowerAscii(SDL_GetScancodeName(event.key.keysym.scancode));
         if (out.name.empty()) return false;
         out.repeat = event.key.repeat != 0;
+        out.alt = (event.key.keysym.mod & KMOD_ALT) != 0;
         return true;
     case SDL_TEXTINPUT:
         out.type = InputEventType::TextInput;

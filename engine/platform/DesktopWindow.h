@@ -58,7 +58,10 @@ public:
     // Pointer lock for mouse look: hides the cursor and reports only motion.
     bool SetRelativeMouse(bool on);
     bool relativeMouse() const { return relativeMouse_; }
+    // Desktop fullscreen (borderless, at the desktop's resolution) or back to
+    // the window's own size.
     bool SetFullscreen(bool on);
+    bool fullscreen() const;
     void SetTitle(const std::string& title);
 
     glm::ivec2 Size() const;          // in window coordinates
@@ -85,6 +88,7 @@ private:
     bool videoInit_ = false;
     bool controllerInit_ = false;
     bool relativeMouse_ = false;
+    glm::ivec2 windowedSize_{0};  // the size to go back to from fullscreen
     EventHook hook_;
     std::unordered_map<int32_t, _SDL_GameController*> controllers_;
 };

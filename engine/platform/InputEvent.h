@@ -11,7 +11,7 @@ enum class InputEventType : uint8_t {
     WindowResized,          // x, y: new size in pixels
     FocusGained,
     FocusLost,
-    KeyDown,                // name: lowercase key name ("w", "space", "left shift", "escape", "1"); repeat
+    KeyDown,                // name: lowercase key name ("w", "space", "left shift", "escape", "1"); repeat; alt
     KeyUp,
     TextInput,              // name: UTF-8 text typed
     MouseMove,              // x, y: position in pixels from the window's top left; dx, dy: motion
@@ -32,6 +32,7 @@ struct InputEvent {
     InputEventType type = InputEventType::Quit;
     std::string name;
     bool repeat = false;     // key held down and auto-repeating
+    bool alt = false;        // an Alt key was held with this key
     bool fromTouch = false;  // a mouse event SDL synthesised from a touch
     int x = 0;
     int y = 0;

@@ -3,6 +3,7 @@
 // desktop runs that cannot do what was asked say why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,11 +121,16 @@ protected:
         DesktopRunTest::SetUp();
     }
 
+    // Silent through SDL's dummy sound driver.
     test::ProcessResult Windowed(std::vector<std::string> args) {
         ScopedEnv env;
+        env.Set("SDL_AUDIODRIVER", "dummy");
+        return Windowed(std::move(args), env);
+    }
+    // With the caller's own settings in `env` added.
+    test::ProcessResult Windowed(std::vector<std::string> args, ScopedEnv& env) {
         env.Set("DISPLAY", server_->display());
         env.Set("LIBGL_ALWAYS_SOFTWARE", "1");
-        env.Set("SDL_AUDIODRIVER", "dummy");
         // The GL driver and D-Bus keep allocations until exit, in libraries that
         // are unloaded by then; leaks are checked in the headless runs instead.
         const char* asan = std::getenv("ASAN_OPTIONS");
@@ -199,6 +205,41 @@ TEST_F(WindowedRunTest, RunsThatCannotDoWhatWasAskedSayWhy) {
     r = Fps({"--scene", "Sandbox", "--frames", "1"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("cannot open the game window"), std::string::npos) << r.err;
+}
+
+TEST_F(WindowedRunTest, FullscreenFillsTheScreen) {
+    // The private X server's screen is 1600x900; the window alone would be 1280x720.
+    const std::string png = (dir_ / "full.png").string();
+    const auto r = Windowed({"--scene", "Sandbox", "--fullscreen", "--screenshot", "3", png});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    engine::ImageRgba shot;
+    std::string error;
+    ASSERT_TRUE(engine::ImageFile::Load(png, shot, error)) << error;
+    EXPECT_EQ(shot.width, 1600);
+    EXPECT_EQ(shot.height, 900);
+}
+
+TEST_F(WindowedRunTest, WithoutASoundCardTheGameSaysOnceThatItPlaysSilent) {
+    // ALSA asked for a card that does not exist; its own error lines stay off the terminal.
+    ScopedEnv env;
+    env.Set("SDL_AUDIODRIVER", "alsa");
+    env.Set("AUDIODEV", "hw:99");
+    const auto r = Windowed({"--scene", "Sandbox", "--frames", "3"}, env);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.rfind("fps: no sound, playing silent: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST_F(DesktopRunTest, ScreenshotIntoAMissingFolderFailsWithoutCreatingIt) {
+    // Checked before any window opens, so this needs no display.
+    const fs::path missing = dir_ / "shots" / "today";
+    const auto r = Fps({"--scene", "Sandbox", "--screenshot", "2", (missing / "shot.png").string(), "--frames", "3"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("cannot write the screenshot " + (missing / "shot.png").string() + ": " + missing.string() +
+                         " does not exist"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "shots"));
 }
 
 TEST_F(DesktopRunTest, BadInputMapStopsTheRunBeforeAnyWindow) {

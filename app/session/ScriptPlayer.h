@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/runner/Script.h"
+#include "app/session/Script.h"
 
 namespace engine {
 class Engine;

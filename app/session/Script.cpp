@@ -1,10 +1,13 @@
-#include "app/runner/Script.h"
+#include "app/session/Script.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "app/session/RunnerOptions.h"
 
 #include "engine/registry/TypeInfo.h"
 #include "engine/registry/TypeRegistry.h"
@@ -28,6 +31,61 @@ std::string_view NextWord(std::string_view& rest) {
     return word;
 }
 
+// Splits off the next argument: a word, or text in double quotes that may hold
+// spaces. False with `error` set for a quote that is not closed.
+bool NextArg(std::string_view& rest, std::string_view& arg, std::string& error) {
+    rest = Trim(rest);
+    if (rest.empty() || rest.front() != '"') {
+        arg = NextWord(rest);
+        return true;
+    }
+    const size_t close = rest.find('"', 1);
+    if (close == std::string_view::npos) {
+        error = "unterminated quote in " + std::string(rest);
+        return false;
+    }
+    const std::string_view after = rest.substr(close + 1);
+    if (!after.empty() && after.front() != ' ' && after.front() != '\t') {
+        error = "expected a space after the closing quote in " + std::string(rest);
+        return false;
+    }
+    arg = rest.substr(1, close - 1);
+    rest = Trim(after);
+    return true;
+}
+
+// The line without a trailing comment: `#` after a space, outside quotes.
+std::string_view StripComment(std::string_view line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        else if (line[i] == '#' && !quoted && i > 0 && (line[i - 1] == ' ' || line[i - 1] == '\t'))
+            return Trim(line.substr(0, i));
+    }
+    return line;
+}
+
+// "a", "b" and "c", for messages listing what is known.
+std::string Listed(const std::vector<std::string>& names) {
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + ("\"" + names[i] + "\"");
+    return out.empty() ? "none" : out;
+}
+
+bool Contains(const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Empty when `name` is one of `own` (the buttons or the axes of the controls);
+// else why not, pointing to the right action when it is one of `other`.
+std::string CheckInput(const std::string& name, const char* kind, const std::vector<std::string>& own,
+                       const std::vector<std::string>& other, const char* otherUse) {
+    if (Contains(own, name)) return {};
+    if (Contains(other, name)) return "\"" + name + "\" is " + otherUse;
+    return "unknown " + std::string(kind) + " \"" + name + "\" (the controls have " + Listed(own) + ")";
+}
+
 template <class T>
 bool Number(std::string_view text, T& out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -38,7 +96,12 @@ bool Finite(std::string_view text, float& out) { return Number(text, out) && std
 
 } // namespace
 
-bool Script::Load(const std::string& path, Script& out, std::string& error) {
+bool Script::Load(const std::string& path, const ScriptInputs& inputs, Script& out, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a folder, not a script";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";
@@ -46,10 +109,11 @@ bool Script::Load(const std::string& path, Script& out, std::string& error) {
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    return Parse(buffer.str(), path, out, error);
+    return Parse(buffer.str(), path, inputs, out, error);
 }
 
-bool Script::Parse(const std::string& text, const std::string& name, Script& out, std::string& error) {
+bool Script::Parse(const std::string& text, const std::string& name, const ScriptInputs& inputs, Script& out,
+                   std::string& error) {
     out.actions_.clear();
     std::istringstream lines(text);
     std::string raw;
@@ -58,6 +122,7 @@ bool Script::Parse(const std::string& text, const std::string& name, Script& out
         ++lineNo;
         std::string_view rest = Trim(raw);
         if (rest.empty() || rest.front() == '#') continue;
+        rest = StripComment(rest);
         auto fail = [&](const std::string& message) {
             error = name + ":" + std::to_string(lineNo) + ": " + message;
             return false;
@@ -65,8 +130,8 @@ bool Script::Parse(const std::string& text, const std::string& name, Script& out
         ScriptAction a;
         a.line = lineNo;
         std::string_view when = NextWord(rest);
-        if (!Number(when, a.at) || !(a.at >= 0) || !std::isfinite(a.at))
-            return fail("expected a time in seconds, got \"" + std::string(when) + "\"");
+        if (!Number(when, a.at) || !std::isfinite(a.at) || a.at < 0 || a.at > RunnerOptions::kMaxSeconds)
+            return fail("expected a time in seconds " + RunnerOptions::MaxSecondsText() + ", got \"" + std::string(when) + "\"");
         std::string_view action = NextWord(rest);
         if (action.empty()) return fail("expected an action after the time");
 
@@ -123,18 +188,35 @@ bool Script::Parse(const std::string& text, const std::string& name, Script& out
             if (a.text.empty()) return fail("tap needs the path of a button");
         } else if (action == "axis") {
             a.kind = ScriptAction::Kind::Axis;
-            a.text = std::string(NextWord(rest));
-            std::string_view v = NextWord(rest);
-            if (a.text.empty() || !Finite(v, a.value) || !rest.empty()) return fail("expected: axis NAME VALUE");
+            std::string_view input, v;
+            std::string why;
+            if (!NextArg(rest, input, why)) return fail(why);
+            v = NextWord(rest);
+            if (input.empty() || !Finite(v, a.value) || !rest.empty())
+                return fail("expected: axis NAME VALUE (a name with spaces in quotes: axis \"Mouse X\" 0.5)");
+            a.text = std::string(input);
+            why = CheckInput(a.text, "axis", inputs.axes, inputs.buttons, "a button: use press or release");
+            if (!why.empty()) return fail(why);
+            a.name = engine::InternName(a.text);
         } else if (action == "press" || action == "release") {
             a.kind = action == "press" ? ScriptAction::Kind::Press : ScriptAction::Kind::Release;
-            a.text = std::string(NextWord(rest));
-            if (a.text.empty() || !rest.empty()) return fail("expected: " + std::string(action) + " NAME");
+            std::string_view input;
+            std::string why;
+            if (!NextArg(rest, input, why)) return fail(why);
+            if (input.empty() || !rest.empty()) return fail("expected: " + std::string(action) + " NAME");
+            a.text = std::string(input);
+            why = CheckInput(a.text, "button", inputs.buttons, inputs.axes, "an axis: use axis NAME VALUE");
+            if (!why.empty()) return fail(why);
+            a.name = engine::InternName(a.text);
         } else if (action == "key") {
             a.kind = ScriptAction::Kind::Key;
-            a.text = std::string(NextWord(rest));
+            std::string_view key;
+            std::string why;
+            if (!NextArg(rest, key, why)) return fail(why);
             std::string_view state = NextWord(rest);
-            if (a.text.empty() || (state != "down" && state != "up") || !rest.empty()) return fail("expected: key NAME down|up");
+            if (key.empty() || (state != "down" && state != "up") || !rest.empty()) return fail("expected: key NAME down|up");
+            a.text = std::string(key);
+            a.name = engine::InternName(a.text);
             a.down = state == "down";
         } else if (action == "pointer") {
             a.kind = ScriptAction::Kind::Pointer;

@@ -1,4 +1,4 @@
-#include "app/runner/ScriptPlayer.h"
+#include "app/session/ScriptPlayer.h"
 
 #include <cstdio>
 
@@ -63,10 +63,10 @@ bool ScriptPlayer::Execute(Engine& engine, const ScriptAction& a, bool& quit, st
     case ScriptAction::Kind::Tap:
         s.trace.Event("tap", {{"path", a.text}});
         return s.ui.Tap(a.text, error);
-    case ScriptAction::Kind::Axis: s.input.SetAxis(InternName(a.text), a.value); return true;
-    case ScriptAction::Kind::Press: s.input.SetButton(InternName(a.text), true); return true;
-    case ScriptAction::Kind::Release: s.input.SetButton(InternName(a.text), false); return true;
-    case ScriptAction::Kind::Key: s.input.SetKey(InternName(a.text), a.down); return true;
+    case ScriptAction::Kind::Axis: s.input.SetAxis(a.name, a.value); return true;
+    case ScriptAction::Kind::Press: s.input.SetButton(a.name, true); return true;
+    case ScriptAction::Kind::Release: s.input.SetButton(a.name, false); return true;
+    case ScriptAction::Kind::Key: s.input.SetKey(a.name, a.down); return true;
     case ScriptAction::Kind::Pointer:
         s.input.SetPointer({a.x, a.y});
         s.input.SetPointerButton(0, a.down);

@@ -1,0 +1,59 @@
+#pragma once
+// A run's script: one timed action per line, `<seconds> <action> [args]`.
+// Blank lines are skipped and `#` (at the start of a line, or after a space
+// outside quotes) starts a comment. A name with spaces is written in double
+// quotes (`axis "Mouse X" 0.5`). Every line is checked when the script is read
+// (actions, times, types, methods, fields, arguments, and the input names the
+// controls know), so a bad script stops before the run starts.
+#include <string>
+#include <vector>
+
+#include "engine/registry/MethodArg.h"
+
+namespace engine {
+class TypeInfo;
+struct MethodInfo;
+struct FieldInfo;
+} // namespace engine
+
+namespace app {
+
+struct ScriptAction {
+    enum class Kind { Call, Tap, Axis, Press, Release, Key, Pointer, Print, Quit };
+    int line = 0;
+    double at = 0.0;
+    Kind kind = Kind::Quit;
+    std::string text;   // Type.Method / Type.field / path / input name
+    engine::NameId name = 0;  // the input name of axis, press, release and key
+    const engine::TypeInfo* type = nullptr;
+    const engine::MethodInfo* method = nullptr;
+    const engine::FieldInfo* field = nullptr;
+    engine::MethodArg arg;
+    float value = 0.0f;   // axis value
+    float x = 0.0f, y = 0.0f;
+    bool down = false;
+};
+
+// The named buttons and axes the controls define: the only names `press`,
+// `release` and `axis` may drive.
+struct ScriptInputs {
+    std::vector<std::string> buttons;
+    std::vector<std::string> axes;
+};
+
+class Script {
+public:
+    // Reads and checks the script; on error returns false with "FILE:LINE: message"
+    // (or "FILE: message" when the file cannot be read).
+    static bool Load(const std::string& path, const ScriptInputs& inputs, Script& out, std::string& error);
+    static bool Parse(const std::string& text, const std::string& name, const ScriptInputs& inputs, Script& out,
+                      std::string& error);
+
+    const std::vector<ScriptAction>& actions() const { return actions_; }
+    double LastTime() const { return actions_.empty() ? 0.0 : actions_.back().at; }
+
+private:
+    std::vector<ScriptAction> actions_;
+};
+
+} // namespace app
