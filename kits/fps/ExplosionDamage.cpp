@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Resources.h"
+#include "engine/content/Sounds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -18,6 +19,8 @@
 namespace kits {
 
 namespace {
+
+const engine::Sounds::Name kExplosionSound{"explosion"};  // when the settings name no sound
 
 bool IsUnder(const engine::GameObject& object, const engine::GameObject* root) {
     if (!root) return false;
@@ -54,7 +57,7 @@ ExplosionDamage::Result ExplosionDamage::Explode(const ExplosionSettings& settin
                                                  engine::GameObject* attacker, engine::GameObject* source) {
     Result result;
     engine::Services& services = engine::Engine::Current().services();
-    if (const engine::AudioClip* clip = settings.sound ? settings.sound : services.content.FindClip("explosion"))
+    if (const engine::AudioClip* clip = settings.sound ? settings.sound : engine::Sounds::Find(kExplosionSound))
         engine::AudioSource::PlayClipAtPoint(clip, centre);
     if (settings.effect) {
         if (engine::GameObject* fx = engine::Instantiate(settings.effect, centre, glm::quat(1, 0, 0, 0)))
