@@ -27,15 +27,17 @@ namespace {
 class Report {
 public:
     // Runs one check; an error in it is recorded, never thrown on. `file` names what
-    // was being read for errors that do not name it themselves.
-    void Check(const std::string& file, const std::function<void()>& step) {
+    // was being read for errors that do not name it themselves. False on an error.
+    bool Check(const std::string& file, const std::function<void()>& step) {
         try {
             step();
+            return true;
         } catch (const ContentError& e) {
             Add(e.what());
         } catch (const std::exception& e) {
             Add(file + ": " + e.what());
         }
+        return false;
     }
     void Add(const std::string& message) {
         if (std::find(errors_.begin(), errors_.end(), message) == errors_.end()) errors_.push_back(message);
@@ -110,21 +112,22 @@ int ContentValidator::Validate(const std::string& dir, std::ostream& out, std::o
         const std::string name(d->name());
         std::string file;
         bool found = false;
+        bool read = false;  // an unreadable file is reported as such, not as missing
         switch (d->kind()) {
         case DeclaredName::Kind::Sound:
             file = dir + "/sounds/" + name + ".wav";
-            report.Check(file, [&] { found = content.FindClip(name) != nullptr; });
+            read = report.Check(file, [&] { found = content.FindClip(name) != nullptr; });
             break;
         case DeclaredName::Kind::Template:
             file = content.TemplateFile(name);
-            report.Check(file, [&] { found = content.FindTemplate(name) != nullptr; });
+            read = report.Check(file, [&] { found = content.FindTemplate(name) != nullptr; });
             break;
         case DeclaredName::Kind::Scene:
             file = content.SceneFile(name);
-            report.Check(file, [&] { found = content.FindScene(name) != nullptr; });
+            read = report.Check(file, [&] { found = content.FindScene(name) != nullptr; });
             break;
         }
-        if (!found)
+        if (read && !found)
             report.Add(file + ": missing; " + d->declaredAt() + " needs the " + DeclaredName::KindName(d->kind()) +
                        " \"" + name + "\"");
     }

@@ -255,7 +255,7 @@ const AudioClip* ContentLibrary::FindClip(std::string_view name) {
     if (!fs::is_regular_file(file, ec)) return nullptr;
     double length = 0.0;
     std::string error;
-    if (!WavFile::ReadLength(file, length, error)) throw ContentError(file + ": " + error);
+    if (!WavFile::ReadLength(file, length, error)) throw ContentError(error);  // names the file
     auto clip = std::make_unique<AudioClip>(std::string(name), file, length);
     const AudioClip* raw = clip.get();
     clips_.emplace(std::string(name), std::move(clip));
