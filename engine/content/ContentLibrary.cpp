@@ -154,7 +154,7 @@ private:
 
 nlohmann::json ContentLibrary::ParseFile(const std::string& file) {
     std::error_code ec;
-    if (fs::is_directory(file, ec)) throw ContentError(file + ": is a folder, not a file");
+    if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) throw ContentError(file + ": not a regular file");
     const auto size = fs::file_size(file, ec);
     if (!ec && size > kMaxFileBytes)
         throw ContentError(file + ": " + std::to_string(size) + " bytes, more than the " +
