@@ -99,7 +99,8 @@ int ContentValidator::Validate(const std::string& dir, std::ostream& out, std::o
     };
     const std::vector<std::string> scenes = content.SceneNames();
     const std::vector<std::string> resources = content.ResourcePaths();
-    for (const std::string& name : scenes) report.Check(content.SceneFile(name), [&] { build(content.FindScene(name)); });
+    for (const std::string& name : scenes)
+        report.Check(content.SceneFile(name), [&] { build(content.FindScene(name)); });
     for (const std::string& path : resources)
         report.Check(content.TemplateFile(path), [&] { build(content.FindTemplate(path)); });
 

@@ -225,7 +225,8 @@ void ContentLibrary::LoadSprites() {
                     if (!ParseColor(f.value(), color))
                         throw ContentError(where + "/color: expected " + FieldCodec<Color>::What());
                 } else {
-                    throw ContentError(where + "/" + f.key() + ": unknown sprite field (expected \"file\" or \"color\")");
+                    throw ContentError(where + "/" + f.key() +
+                                       ": unknown sprite field (expected \"file\" or \"color\")");
                 }
             }
             if (!png.empty() && (!IsSafeName(png) || !fs::is_regular_file(dir_ + "/sprites/" + png, ec)))

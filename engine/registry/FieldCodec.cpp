@@ -42,7 +42,8 @@ bool ParseColor(const nlohmann::json& j, Color& out) {
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) return false;
             const double d = j[i].get<double>();
-            if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+            if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+                return false;
             c[i] = static_cast<float>(d);
         }
         out = Color{c[0], c[1], c[2], c[3]};

@@ -28,7 +28,8 @@ class ShellEjector;
 enum class WeaponKind { Gun = 0, Melee = 1, Rocket = 2, Unarmed = 3 };
 constexpr auto EnumNames(WeaponKind) {
     using enum WeaponKind;
-    return std::to_array<engine::EnumName<WeaponKind>>({{"Gun", Gun}, {"Melee", Melee}, {"Rocket", Rocket}, {"Unarmed", Unarmed}});
+    return std::to_array<engine::EnumName<WeaponKind>>(
+        {{"Gun", Gun}, {"Melee", Melee}, {"Rocket", Rocket}, {"Unarmed", Unarmed}});
 }
 
 class WeaponBehavior : public engine::Component {

@@ -47,11 +47,13 @@ struct Breakage {
 
 std::vector<Breakage> Breakages() {
     const std::string deepJson = Repeat("[", 70) + Repeat("]", 70);
+    const std::string kWeapon = "/objects/0/children/0/children/0/children/0/components/0";  // in Kits/Player
     std::vector<Breakage> b = {
         // settings.json
         {"empty settings", "settings.json", "", "", "", false, "empty file (expected a JSON object)", true},
         {"truncated settings", "settings.json", "{\n  \"firstScene\": \"Sta", "", "", false,
-         "malformed JSON at line 2, column 21: syntax error while parsing value - invalid string: missing closing quote",
+         "malformed JSON at line 2, column 21: syntax error while parsing value - invalid string: missing closing "
+         "quote",
          true},
         {"settings root not an object", "settings.json", R"(["Start"])", "", "", false,
          "/: expected an object of settings", true},
@@ -94,14 +96,15 @@ std::vector<Breakage> Breakages() {
         {"template root not an object", "resources/Kits/Grenade.json", "7", "", "", false,
          "/: expected an object with \"objects\""},
         {"catalogue number beyond a float", "resources/pluginMangers.json", "", "\"damageBar\": 0.55",
-         "\"damageBar\": -3.5e38", false, "/objects/0/children/3/components/0/AllWeapons/0/damageBar: expected a finite number"},
+         "\"damageBar\": -3.5e38", false,
+         "/objects/0/children/3/components/0/AllWeapons/0/damageBar: expected a finite number"},
         {"template number overflows", "resources/Kits/Grenade.json",
          R"({"objects": [{"name": "G", "transform": {"scale": [1, 1, 1e400]}}]})", "", "", false,
          "malformed JSON at line 1, column 62: number overflow parsing '1e400'"},
         {"weapon kind unknown", "resources/Kits/Player.json", "", "\"kind\": 3", "\"kind\": \"Sword\"", false,
-         "/objects/0/children/0/children/0/children/0/components/0/kind: unknown name \"Sword\" (expected Gun (0), Melee (1), Rocket (2) or Unarmed (3))"},
+         kWeapon + "/kind: unknown name \"Sword\" (expected Gun (0), Melee (1), Rocket (2) or Unarmed (3))"},
         {"weapon kind out of range", "resources/Kits/Player.json", "", "\"kind\": 3", "\"kind\": 4", false,
-         "/objects/0/children/0/children/0/children/0/components/0/kind: 4 is out of range (expected Gun (0), Melee (1), Rocket (2) or Unarmed (3))"},
+         kWeapon + "/kind: 4 is out of range (expected Gun (0), Melee (1), Rocket (2) or Unarmed (3))"},
         // sprites.json
         {"sprites root not an object", "sprites/sprites.json", "[]", "", "", false,
          "/: expected an object of sprite names"},
