@@ -63,7 +63,7 @@ int Runner::Run() {
     try {
         Engine engine(config);
         Services& services = engine.services();
-        std::string scene = options_.scene.empty() ? services.content.Setting("firstScene") : options_.scene;
+        std::string scene = options_.scene.empty() ? services.content.FirstScene() : options_.scene;
         if (scene.empty()) {
             std::cerr << "fps: no scene to start: give --scene NAME or set \"firstScene\" in "
                       << config.contentDir << "/settings.json\n";

@@ -17,6 +17,12 @@ namespace engine {
 
 class ContentLibrary {
 public:
+    // Limits on every content file, so bad or hostile files fail with a message
+    // instead of exhausting the stack or memory (stated in the README).
+    static constexpr size_t kMaxFileBytes = size_t{16} << 20;  // 16 MiB
+    static constexpr size_t kMaxJsonDepth = 64;                // arrays and objects inside each other
+    static constexpr size_t kMaxObjects = 100000;              // objects in one scene or template file
+
     explicit ContentLibrary(std::string dir);
 
     const std::string& dir() const { return dir_; }
@@ -31,9 +37,13 @@ public:
     // A clip made in code (tests, generated sounds); it can then be found by name.
     const AudioClip* AddClip(std::unique_ptr<AudioClip> clip);
 
-    // content/settings.json (empty object when absent).
+    // content/settings.json (empty object when absent): an object of strings.
     const nlohmann::json& settings();
     std::string Setting(std::string_view key, std::string_view fallback = {});
+    // The "firstScene" setting, empty when absent; throws a ContentError naming
+    // settings.json when it is not a plain scene name or names no scene.
+    std::string FirstScene();
+    std::string SettingsFile() const { return dir_ + "/settings.json"; }
 
     std::string TemplateFile(std::string_view resourcePath) const;
     std::string SceneFile(std::string_view sceneName) const;
@@ -41,7 +51,8 @@ public:
     std::vector<std::string> SceneNames() const;
     std::vector<std::string> ResourcePaths() const;
 
-    // Reads and parses a JSON file; errors name the file and the line and column.
+    // Reads and parses a JSON file within the limits above; errors name the file and
+    // the line and column (syntax) or the JSON path (nesting).
     static nlohmann::json ParseFile(const std::string& file);
     static bool IsSafeName(std::string_view name);
 
@@ -53,9 +64,11 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Template>> templates_;
     std::unordered_map<std::string, std::unique_ptr<Sprite>> sprites_;
     bool spritesLoaded_ = false;
+    std::string spritesError_;  // a broken sprite list fails every lookup the same way
     std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips_;
     nlohmann::json settings_;
     bool settingsLoaded_ = false;
+    std::string settingsError_;
 };
 
 } // namespace engine

@@ -40,6 +40,8 @@ std::vector<GameObject*> ContentLoader::Build() {
 
 GameObject* ContentLoader::BuildObject(const nlohmann::json& j, const JsonPath& at, GameObject* parent) {
     if (!j.is_object()) Fail(at, "expected an object");
+    if (++objectCount_ > ContentLibrary::kMaxObjects)
+        Fail(at, "more than " + std::to_string(ContentLibrary::kMaxObjects) + " objects in one file");
     auto name = j.find("name");
     if (name == j.end() || !name->is_string()) Fail(at.Child("name"), "expected a string");
     auto* obj = new GameObject(name->get<std::string>());

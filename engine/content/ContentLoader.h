@@ -39,6 +39,7 @@ private:
     const Template& file_;
     std::vector<std::function<void()>> fixups_;
     std::vector<GameObject*> roots_;
+    size_t objectCount_ = 0;
 };
 
 } // namespace engine

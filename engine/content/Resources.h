@@ -1,10 +1,12 @@
 #pragma once
 // Templates by resource path, and creating objects from them.
+#include <source_location>
 #include <string_view>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/content/DeclaredName.h"
 #include "engine/content/TemplateRef.h"
 
 namespace engine {
@@ -15,8 +17,15 @@ class Transform;
 
 class Resources {
 public:
+    // A template path code relies on (see DeclaredName.h); `fps validate` checks it.
+    struct Name : DeclaredName {
+        explicit Name(const char* path, std::source_location where = std::source_location::current())
+            : DeclaredName(Kind::Template, path, where) {}
+    };
+
     // Null when content/resources/<path>.json does not exist.
     static const Template* Load(std::string_view path);
+    static const Template* Load(const Name& path) { return Load(path.name()); }
     static TemplateRef LoadRef(std::string_view path);
     // False when the engine runs without a content folder (tests that build in code).
     static bool HasContent();

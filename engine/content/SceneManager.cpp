@@ -45,7 +45,15 @@ void SceneManager::LoadNow(const std::string& name) {
     engine.DestroySceneObjects();
     active_ = name;
     trace_.Event("scene_load", {{"scene", name}});
-    for (GameObject* root : roots) engine.Attach(*root, nullptr);
+    // An error while a root wakes up (an Awake that builds a broken template) stops the
+    // load: the roots attached so far belong to the engine, the rest are freed here.
+    size_t attached = 0;
+    try {
+        for (; attached < roots.size(); ++attached) engine.Attach(*roots[attached], nullptr);
+    } catch (...) {
+        for (size_t i = attached + 1; i < roots.size(); ++i) engine.DiscardDetached(roots[i]);
+        throw;
+    }
 }
 
 void SceneManager::EndFrame() {

@@ -3,10 +3,12 @@
 // alive. Loads take effect at the end of the frame; asynchronous loads report
 // progress over several frames (a fixed number, so headless runs are deterministic).
 #include <memory>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/content/DeclaredName.h"
 #include "engine/core/AsyncOperation.h"
 
 namespace engine {
@@ -18,9 +20,17 @@ class SceneManager {
 public:
     static constexpr int kAsyncFrames = 6;  // frames from the request to the new scene
 
+    // A scene name code relies on (see DeclaredName.h); `fps validate` checks it.
+    struct Name : DeclaredName {
+        explicit Name(const char* scene, std::source_location where = std::source_location::current())
+            : DeclaredName(Kind::Scene, scene, where) {}
+    };
+
     // Static facade for behaviour code. Unknown scenes throw a ContentError.
     static void LoadScene(std::string_view name);
+    static void LoadScene(const Name& name) { LoadScene(name.name()); }
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const Name& name) { return LoadSceneAsync(name.name()); }
     static const std::string& ActiveSceneName();
 
     SceneManager(ContentLibrary& content, Trace& trace) : content_(content), trace_(trace) {}

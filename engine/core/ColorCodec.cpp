@@ -1,5 +1,8 @@
 #include "engine/core/ColorCodec.h"
 
+#include <cmath>
+#include <limits>
+
 namespace engine {
 
 bool ParseColor(const nlohmann::json& j, Color& out) {
@@ -7,7 +10,10 @@ bool ParseColor(const nlohmann::json& j, Color& out) {
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) return false;
-            c[i] = j[i].get<float>();
+            const double d = j[i].get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+                return false;
+            c[i] = static_cast<float>(d);
         }
         out = Color{c[0], c[1], c[2], c[3]};
         return true;
@@ -35,6 +41,8 @@ bool ParseColor(const nlohmann::json& j, Color& out) {
 }
 
 void FieldCodec<Color>::Read(Color& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+    if (j.is_array() && (j.size() == 3 || j.size() == 4))  // names the channel that is wrong
+        for (size_t i = 0; i < j.size(); ++i) detail::ReadReal<float>(j[i], at.Child(static_cast<int>(i)), ctx);
     if (!ParseColor(j, v)) ctx.Fail(at, std::string("expected ") + What());
 }
 

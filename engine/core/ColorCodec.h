@@ -9,7 +9,7 @@
 
 namespace engine {
 
-bool ParseColor(const nlohmann::json& j, Color& out);  // [r,g,b], [r,g,b,a] or "#RRGGBB[AA]"
+bool ParseColor(const nlohmann::json& j, Color& out);  // [r,g,b], [r,g,b,a] or "#RRGGBB[AA]", finite channels
 
 template <>
 struct FieldCodec<Color> {

@@ -7,6 +7,10 @@
 namespace engine {
 
 enum class LightType { Directional = 0, Point = 1 };
+constexpr auto EnumNames(LightType) {
+    using enum LightType;
+    return std::to_array<EnumName<LightType>>({{"Directional", Directional}, {"Point", Point}});
+}
 
 class Light : public Component {
 public:

@@ -7,6 +7,11 @@
 namespace engine {
 
 enum class PrimitiveType { Box = 0, Sphere = 1, Capsule = 2, Cylinder = 3, Plane = 4 };
+constexpr auto EnumNames(PrimitiveType) {
+    using enum PrimitiveType;
+    return std::to_array<EnumName<PrimitiveType>>(
+        {{"Box", Box}, {"Sphere", Sphere}, {"Capsule", Capsule}, {"Cylinder", Cylinder}, {"Plane", Plane}});
+}
 
 class MeshRenderer : public Component {
 public:

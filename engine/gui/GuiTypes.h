@@ -1,6 +1,8 @@
 #pragma once
 // Plain types of the immediate-mode GUI: pixel rectangles (origin at the top left)
 // and the text anchors shared with UI text labels.
+#include "engine/registry/EnumName.h"
+
 namespace engine {
 
 struct Rect {
@@ -14,5 +16,13 @@ enum class TextAnchor {
     MiddleLeft, MiddleCenter, MiddleRight,
     LowerLeft, LowerCenter, LowerRight,
 };
+constexpr auto EnumNames(TextAnchor) {
+    using enum TextAnchor;
+    return std::to_array<EnumName<TextAnchor>>({{"UpperLeft", UpperLeft}, {"UpperCenter", UpperCenter},
+                                                {"UpperRight", UpperRight}, {"MiddleLeft", MiddleLeft},
+                                                {"MiddleCenter", MiddleCenter}, {"MiddleRight", MiddleRight},
+                                                {"LowerLeft", LowerLeft}, {"LowerCenter", LowerCenter},
+                                                {"LowerRight", LowerRight}});
+}
 
 } // namespace engine

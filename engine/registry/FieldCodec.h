@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/registry/EnumName.h"
 #include "engine/registry/JsonPath.h"
 #include "engine/registry/ReadContext.h"
 #include "engine/registry/TypeInfo.h"
@@ -65,28 +66,68 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static std::string Print(T v) { return std::to_string(v); }
 };
 
+namespace detail {
+// A finite number that fits T; fails with "expected a finite number" otherwise
+// (1e300 is a finite double but no float).
+template <class T>
+T ReadReal(const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+    if (!j.is_number()) ctx.Fail(at, "expected a number");
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+        ctx.Fail(at, "expected a finite number");
+    return static_cast<T>(d);
+}
+} // namespace detail
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static const char* What() { return "a number"; }
     static const char* Plural() { return "numbers"; }
     static void Read(T& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
-        if (!j.is_number()) ctx.Fail(at, std::string("expected ") + What());
-        v = j.get<T>();
-        if (!std::isfinite(v)) ctx.Fail(at, "expected a finite number");
+        v = detail::ReadReal<T>(j, at, ctx);
     }
     static std::string Print(T v) { return PrintReal(static_cast<double>(v)); }
 };
 
+// Enums are read by name or by number (see EnumName.h); every enum used in content
+// declares its names.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static const char* What() { return "an integer"; }
-    static const char* Plural() { return "integers"; }
-    static void Read(E& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
-        int raw = 0;
-        FieldCodec<int>::Read(raw, j, at, ctx);
-        v = static_cast<E>(raw);
+    static_assert(NamedEnum<E>, "declare EnumNames(E) next to the enum (engine/registry/EnumName.h)");
+    static std::string What() {
+        return std::string(FlagEnum<E> ? "a name, an array of names" : "a name") + " or number of " + EnumChoices<E>();
     }
-    static std::string Print(E v) { return std::to_string(static_cast<int>(v)); }
+    static const char* Plural() { return "names"; }
+    static void Read(E& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        if constexpr (FlagEnum<E>) {
+            if (j.is_array()) {
+                long long bits = 0;
+                for (size_t i = 0; i < j.size(); ++i) {
+                    E one{};
+                    ReadOne(one, j[i], at.Child(static_cast<int>(i)), ctx);
+                    bits |= EnumNumber(one);
+                }
+                v = static_cast<E>(bits);
+                return;
+            }
+        }
+        ReadOne(v, j, at, ctx);
+    }
+    static std::string Print(E v) { return EnumToString(v); }
+
+private:
+    static void ReadOne(E& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        if (j.is_string()) {
+            if (!EnumFromName(j.get<std::string>(), v))
+                ctx.Fail(at, "unknown name \"" + j.get<std::string>() + "\" (expected " + EnumChoices<E>() + ")");
+        } else if (j.is_number_integer()) {
+            const bool huge = j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX);
+            if (huge || !EnumFromNumber(j.get<long long>(), v))
+                ctx.Fail(at, j.dump() + " is out of range (expected " + EnumChoices<E>() + ")");
+        } else {
+            ctx.Fail(at, "expected " + What());
+        }
+    }
 };
 
 template <>
@@ -105,8 +146,7 @@ template <int N>
 void ReadFloats(float* out, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx, const char* what) {
     if (!j.is_array() || j.size() != static_cast<size_t>(N)) ctx.Fail(at, std::string("expected ") + what);
     for (int i = 0; i < N; ++i) {
-        if (!j[static_cast<size_t>(i)].is_number()) ctx.Fail(at.Child(i), "expected a number");
-        out[i] = j[static_cast<size_t>(i)].get<float>();
+        out[i] = ReadReal<float>(j[static_cast<size_t>(i)], at.Child(i), ctx);
     }
 }
 std::string PrintFloats(const float* v, int n);

@@ -43,6 +43,25 @@ public:
         return *this;
     }
 
+    // An integer member holding values of the enum E (kept an integer for the type's
+    // own API): read by name or number like an E field, printed as its name.
+    template <class E, class M>
+    TypeBuilder& EnumField(const char* name, M T::*member) {
+        static_assert(NamedEnum<E> && std::is_integral_v<M>);
+        FieldInfo f;
+        f.name = name;
+        f.read = [member](void* object, const nlohmann::json& value, const JsonPath& at, ReadContext& ctx) {
+            E e{};
+            FieldCodec<E>::Read(e, value, at, ctx);
+            Self(object)->*member = static_cast<M>(e);
+        };
+        f.print = [member](const void* object) {
+            return FieldCodec<E>::Print(static_cast<E>(Self(const_cast<void*>(object))->*member));
+        };
+        info_.fields_.push_back(std::move(f));
+        return *this;
+    }
+
     TypeBuilder& Method(const char* name, void (T::*fn)()) {
         return Add(name, ArgKind::None, [fn](Component& c, const MethodArg&) { (Cast(c)->*fn)(); });
     }

@@ -53,7 +53,7 @@ bool Canvas::isRootCanvas() const {
 }
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
-    t.Field("renderMode", &Canvas::renderMode_)
+    t.EnumField<RenderMode>("renderMode", &Canvas::renderMode_)
         .Field("sortingOrder", &Canvas::sortingOrder_)
         .Field("referenceResolution", &Canvas::referenceResolution_)
         .Field("matchWidthOrHeight", &Canvas::match_);

@@ -16,6 +16,10 @@ namespace engine {
 class Canvas : public Component {
 public:
     enum RenderMode { kScreenSpaceOverlay = 0, kScreenSpaceCamera = 1 };
+    friend constexpr auto EnumNames(RenderMode) {
+        return std::to_array<EnumName<RenderMode>>(
+            {{"ScreenSpaceOverlay", kScreenSpaceOverlay}, {"ScreenSpaceCamera", kScreenSpaceCamera}});
+    }
 
     ~Canvas() override;
     void OnEnable() override;

@@ -6,8 +6,8 @@ void Image::Reflect(TypeBuilder<Image>& t) {
     t.Field("sprite", &Image::sprite_)
         .Field("color", &Image::color_)
         .Field("fillAmount", &Image::fillAmount_)
-        .Field("imageType", &Image::type_)  // "type" names the component in content
-        .Field("fillMethod", &Image::fillMethod_)
+        .EnumField<Type>("imageType", &Image::type_)  // "type" names the component in content
+        .EnumField<FillMethod>("fillMethod", &Image::fillMethod_)
         .Field("fillOrigin", &Image::fillOrigin_)
         .Field("preserveAspect", &Image::preserveAspect_)
         .Field("raycastTarget", &Image::raycastTarget_)

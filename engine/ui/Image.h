@@ -18,6 +18,15 @@ class Image : public Component {
 public:
     enum Type { kSimple = 0, kSliced = 1, kTiled = 2, kFilled = 3 };
     enum FillMethod { kHorizontal = 0, kVertical = 1, kRadial90 = 2, kRadial180 = 3, kRadial360 = 4 };
+    friend constexpr auto EnumNames(Type) {
+        return std::to_array<EnumName<Type>>(
+            {{"Simple", kSimple}, {"Sliced", kSliced}, {"Tiled", kTiled}, {"Filled", kFilled}});
+    }
+    friend constexpr auto EnumNames(FillMethod) {
+        return std::to_array<EnumName<FillMethod>>({{"Horizontal", kHorizontal}, {"Vertical", kVertical},
+                                                    {"Radial90", kRadial90}, {"Radial180", kRadial180},
+                                                    {"Radial360", kRadial360}});
+    }
 
     const Sprite* sprite() const { return sprite_; }
     void SetSprite(const Sprite* s) { sprite_ = s; }

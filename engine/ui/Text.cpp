@@ -13,9 +13,9 @@ void Text::Reflect(TypeBuilder<Text>& t) {
     t.Field("text", &Text::text_)
         .Field("fontSize", &Text::fontSize_)
         .Field("color", &Text::color_)
-        .Field("alignment", &Text::alignment_)
-        .Field("fontStyle", &Text::fontStyle_)
-        .Field("horizontalOverflow", &Text::horizontalOverflow_)
+        .EnumField<TextAnchor>("alignment", &Text::alignment_)
+        .EnumField<FontStyle>("fontStyle", &Text::fontStyle_)
+        .EnumField<Overflow>("horizontalOverflow", &Text::horizontalOverflow_)
         .Field("raycastTarget", &Text::raycastTarget_)
         .Method("SetText", &Text::SetText);
 }

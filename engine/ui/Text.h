@@ -14,6 +14,13 @@ class Text : public Component {
 public:
     enum FontStyle { kNormal = 0, kBold = 1, kItalic = 2, kBoldAndItalic = 3 };
     enum Overflow { kWrap = 0, kOverflow = 1 };
+    friend constexpr auto EnumNames(FontStyle) {
+        return std::to_array<EnumName<FontStyle>>(
+            {{"Normal", kNormal}, {"Bold", kBold}, {"Italic", kItalic}, {"BoldAndItalic", kBoldAndItalic}});
+    }
+    friend constexpr auto EnumNames(Overflow) {
+        return std::to_array<EnumName<Overflow>>({{"Wrap", kWrap}, {"Overflow", kOverflow}});
+    }
 
     const std::string& text() const { return text_; }
     void SetText(const std::string& text) { text_ = text; }

@@ -1,10 +1,9 @@
 #include "game/menu/GenericPopUp.h"
 
 #include "engine/app/Application.h"
-#include "engine/core/Engine.h"
+#include "engine/content/BuildSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/runtime/Services.h"
 #include "game/menu/PopUpHooks.h"
 #include "game/shell/SoundController.h"
 
@@ -16,7 +15,7 @@ void SetLabel(const engine::Handle<engine::Text>& label, const std::string& text
     if (label) label->SetText(text);
 }
 
-std::string Setting(const char* key) { return engine::Engine::Current().services().content.Setting(key); }
+std::string Setting(const char* key) { return engine::BuildSettings::Get(key); }
 
 } // namespace
 

@@ -3,16 +3,20 @@
 #include <memory>
 
 #include "engine/app/Application.h"
+#include "engine/content/BuildSettings.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/runtime/Services.h"
 #include "game/shell/PrefKeys.h"
 #include "game/shell/SoundController.h"
 
 namespace game {
+
+namespace {
+const engine::SceneManager::Name kMenu{StarterScriptConsent::kMenuScene};
+} // namespace
 
 using engine::PlayerPrefs;
 
@@ -44,7 +48,7 @@ void StarterScriptConsent::Start() {
 void StarterScriptConsent::ReadBtnClicked() {
     SoundController::PlayClickSound();
     // An address that is missing or does not open leaves the panel up; nothing to report.
-    std::string url = engine::Engine::Current().services().content.Setting("privacyPolicyUrl");
+    std::string url = engine::BuildSettings::Get("privacyPolicyUrl");
     if (!url.empty()) engine::Application::OpenURL(url);
 }
 
@@ -66,7 +70,7 @@ engine::Routine StarterScriptConsent::LoadingScene() {
     engine::Instantiate(pluginMangers);
     co_await engine::WaitForSecondsRealtime(0.5f);
 
-    std::shared_ptr<engine::AsyncOperation> load = engine::SceneManager::LoadSceneAsync(kMenuScene);
+    std::shared_ptr<engine::AsyncOperation> load = engine::SceneManager::LoadSceneAsync(kMenu);
     load->allowSceneActivation = true;  // the menu takes over as soon as it has loaded
     co_await engine::WaitForSecondsRealtime(0.2f);
 

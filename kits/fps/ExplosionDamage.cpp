@@ -3,21 +3,24 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/app/TraceLog.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Resources.h"
+#include "engine/content/Sounds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Physics.h"
 #include "engine/physics/components/Rigidbody.h"
-#include "engine/runtime/Services.h"
 #include "kits/combat/HitZone.h"
 #include "kits/fps/HitResolver.h"
 
 namespace kits {
 
 namespace {
+
+const engine::Sounds::Name kExplosionSound{"explosion"};  // when the settings name no sound
 
 bool IsUnder(const engine::GameObject& object, const engine::GameObject* root) {
     if (!root) return false;
@@ -53,8 +56,7 @@ float ExplosionDamage::DamageAt(const ExplosionSettings& settings, float distanc
 ExplosionDamage::Result ExplosionDamage::Explode(const ExplosionSettings& settings, const glm::vec3& centre,
                                                  engine::GameObject* attacker, engine::GameObject* source) {
     Result result;
-    engine::Services& services = engine::Engine::Current().services();
-    if (const engine::AudioClip* clip = settings.sound ? settings.sound : services.content.FindClip("explosion"))
+    if (const engine::AudioClip* clip = settings.sound ? settings.sound : engine::Sounds::Find(kExplosionSound))
         engine::AudioSource::PlayClipAtPoint(clip, centre);
     if (settings.effect) {
         if (engine::GameObject* fx = engine::Instantiate(settings.effect, centre, glm::quat(1, 0, 0, 0)))
@@ -103,11 +105,11 @@ ExplosionDamage::Result ExplosionDamage::Explode(const ExplosionSettings& settin
                                 engine::ForceMode::Impulse);
         ++result.bodiesPushed;
     }
-    services.trace.Event("explosion", {{"x", centre.x},
-                                       {"y", centre.y},
-                                       {"z", centre.z},
-                                       {"receivers", result.receiversHit},
-                                       {"messages", result.messagesSent}});
+    engine::TraceLog::Event("explosion", {{"x", centre.x},
+                                          {"y", centre.y},
+                                          {"z", centre.z},
+                                          {"receivers", result.receiversHit},
+                                          {"messages", result.messagesSent}});
     return result;
 }
 

@@ -8,8 +8,12 @@
 
 namespace kits {
 
+namespace {
+const engine::Resources::Name kPlayerTemplate{"Kits/Player"};  // when playerTemplate is empty
+} // namespace
+
 void FpsPlayerSpawner::Awake() {
-    const engine::Template* tmpl = playerTemplate ? playerTemplate.tmpl : engine::Resources::Load("Kits/Player");
+    const engine::Template* tmpl = playerTemplate ? playerTemplate.tmpl : engine::Resources::Load(kPlayerTemplate);
     if (!tmpl) {
         engine::Debug::LogWarning("FpsPlayerSpawner on " + gameObject().name() + ": no player template (Kits/Player)");
         return;

@@ -5,11 +5,11 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Resources.h"
+#include "engine/content/Sounds.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Camera.h"
-#include "engine/runtime/Services.h"
 #include "engine/time/Time.h"
 #include "kits/fps/FPSPlayer.h"
 #include "kits/fps/FpsHooks.h"
@@ -18,6 +18,12 @@
 #include "kits/fps/WeaponBehavior.h"
 
 namespace kits {
+
+namespace {
+// Used when the component's own fields are empty.
+const engine::Sounds::Name kGrenadePullSound{"grenade_pull"};
+const engine::Resources::Name kGrenadeTemplate{"Kits/Grenade"};
+} // namespace
 
 void PlayerWeapons::Reflect(engine::TypeBuilder<PlayerWeapons>& t) {
     t.Field("weapons", &PlayerWeapons::weapons)
@@ -183,7 +189,7 @@ engine::Routine PlayerWeapons::GrenadeRoutine() {
     pullGrenadeState = kGrenadePulling;
     if (WeaponBehavior* w = CurrentWeapon()) w->gameObject().SetActive(false);
     const engine::AudioClip* pull =
-        grenadePullSound ? grenadePullSound : engine::Engine::Current().services().content.FindClip("grenade_pull");
+        grenadePullSound ? grenadePullSound : engine::Sounds::Find(kGrenadePullSound);
     if (engine::AudioSource* speaker = gameObject().GetComponentInParent<engine::AudioSource>(); speaker && pull)
         speaker->PlayOneShot(pull);
     co_await engine::WaitForSeconds(pullTime);
@@ -206,8 +212,7 @@ void PlayerWeapons::LaunchGrenade() {
     const glm::vec3 start = view.position() + forward * 0.7f - view.up() * 0.15f;
 
     const engine::Template* tmpl = grenadeTemplate.tmpl;
-    if (!tmpl && engine::Resources::HasContent())
-        tmpl = engine::Resources::Load("Kits/Grenade");
+    if (!tmpl && engine::Resources::HasContent()) tmpl = engine::Resources::Load(kGrenadeTemplate);
     engine::GameObject* g = tmpl ? engine::Instantiate(tmpl, start, view.rotation()) : nullptr;
     if (!g) {
         g = GrenadeObject::Build("Grenade", 0.1f, 0.4f, true);

@@ -9,18 +9,23 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/components/Physics.h"
 #include "engine/physics/components/Rigidbody.h"
 #include "engine/random/Random.h"
-#include "engine/runtime/Services.h"
 #include "engine/time/Time.h"
 #include "kits/fps/GrenadeObject.h"
 #include "kits/fps/HitResolver.h"
 #include "kits/fps/ShellEjector.h"
 
 namespace kits {
+
+namespace {
+// Played when the weapon's own clip field is empty.
+const engine::Sounds::Name kEmptySound{"empty_click"};
+const engine::Sounds::Name kShotSound{"shot"};
+const engine::Sounds::Name kReloadSound{"reload"};
+} // namespace
 
 void WeaponBehavior::Reflect(engine::TypeBuilder<WeaponBehavior>& t) {
     t.Field("kind", &WeaponBehavior::kind)
@@ -63,7 +68,7 @@ WeaponBehavior::FireResult WeaponBehavior::Fire(const glm::vec3& origin, const g
         if (autoReload && StartReload()) return FireResult::StartedReload;
         // A dry trigger clicks, at most once per shot interval.
         nextShotAt_ = now + std::max(fireRate, 0.25f);
-        Play(emptySound, "empty_click");
+        Play(emptySound, kEmptySound);
         return FireResult::Empty;
     }
     // A held trigger keeps the exact rate: the next shot is due one interval after the
@@ -85,7 +90,7 @@ WeaponBehavior::FireResult WeaponBehavior::Fire(const glm::vec3& origin, const g
         case WeaponKind::Rocket: LaunchRocket(origin, aim, attacker); break;
         case WeaponKind::Unarmed: break;
     }
-    Play(shotSound, "shot");
+    Play(shotSound, kShotSound);
     if (auto* anim = gameObject().GetComponentInChildren<engine::Animator>()) anim->SetTrigger("Fire");
     if (usesAmmo())
         if (ShellEjector* e = Ejector()) e->OnShot(bulletsLeft, ammo);
@@ -147,7 +152,7 @@ bool WeaponBehavior::StartReload() {
     if (!usesAmmo() || reloading_ || bulletsLeft >= bulletsPerClip || ammo <= 0) return false;
     reloading_ = true;
     reloadDoneAt_ = engine::Time::time() + std::max(0.0f, reloadTime);
-    Play(reloadSound, "reload");
+    Play(reloadSound, kReloadSound);
     if (auto* anim = gameObject().GetComponentInChildren<engine::Animator>()) anim->SetTrigger("Reload");
     if (ShellEjector* e = Ejector()) e->OnReloadStart();
     return true;
@@ -198,8 +203,8 @@ engine::AudioSource* WeaponBehavior::Speaker() const {
     return gameObject().GetComponentInParent<engine::AudioSource>();
 }
 
-void WeaponBehavior::Play(const engine::AudioClip* clip, const char* fallbackName) {
-    if (!clip) clip = engine::Engine::Current().services().content.FindClip(fallbackName);
+void WeaponBehavior::Play(const engine::AudioClip* clip, const engine::Sounds::Name& fallback) {
+    if (!clip) clip = engine::Sounds::Find(fallback);
     if (!clip) return;
     if (engine::AudioSource* speaker = Speaker()) speaker->PlayOneShot(clip);
     else engine::AudioSource::PlayClipAtPoint(clip, transform().position());

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/audio/AudioClipCodec.h"
+#include "engine/content/Sounds.h"
 #include "engine/content/TemplateRef.h"
 #include "engine/core/Component.h"
 #include "engine/registry/TypeBuilder.h"
@@ -26,6 +27,11 @@ namespace kits {
 class ShellEjector;
 
 enum class WeaponKind { Gun = 0, Melee = 1, Rocket = 2, Unarmed = 3 };
+constexpr auto EnumNames(WeaponKind) {
+    using enum WeaponKind;
+    return std::to_array<engine::EnumName<WeaponKind>>(
+        {{"Gun", Gun}, {"Melee", Melee}, {"Rocket", Rocket}, {"Unarmed", Unarmed}});
+}
 
 class WeaponBehavior : public engine::Component {
 public:
@@ -83,7 +89,7 @@ private:
     void CastRay(const glm::vec3& origin, const glm::vec3& direction, float reach, engine::GameObject* attacker);
     void LaunchRocket(const glm::vec3& origin, const glm::vec3& forward, engine::GameObject* attacker);
     void FinishReload();
-    void Play(const engine::AudioClip* clip, const char* fallbackName);
+    void Play(const engine::AudioClip* clip, const engine::Sounds::Name& fallback);
     ShellEjector* Ejector() const;
     engine::AudioSource* Speaker() const;
     glm::vec3 Scatter(const glm::vec3& forward, float degrees) const;

@@ -1,24 +1,6 @@
 #include "kits/tween/Easing.h"
 
-#include <cctype>
-
 namespace kits {
-
-namespace {
-
-constexpr const char* kNames[Easing::kCount] = {
-    "Linear",     "EaseInQuad", "EaseOutQuad", "EaseInOutQuad", "EaseInCubic",
-    "EaseOutCubic", "EaseInOutCubic", "EaseInBack", "EaseOutBack", "EaseInOutBack",
-};
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
-
-} // namespace
 
 float Easing::Evaluate(Ease ease, float t) {
     // The ends are exact whatever rounding the curve formula does.
@@ -60,18 +42,11 @@ float Easing::Evaluate(Ease ease, float t) {
 }
 
 const char* Easing::Name(Ease ease) {
-    const int i = static_cast<int>(ease);
-    return i >= 0 && i < kCount ? kNames[i] : "Linear";
+    for (const auto& n : EnumNames(ease))
+        if (n.value == ease) return n.name;
+    return "Linear";
 }
 
-bool Easing::FromName(std::string_view name, Ease& out) {
-    for (int i = 0; i < kCount; ++i) {
-        if (SameIgnoringCase(name, kNames[i])) {
-            out = static_cast<Ease>(i);
-            return true;
-        }
-    }
-    return false;
-}
+bool Easing::FromName(std::string_view name, Ease& out) { return engine::EnumFromName(name, out); }
 
 } // namespace kits

@@ -1,12 +1,9 @@
 #pragma once
 // Easing curves for tweens: a normalised time t in 0..1 maps to a progress that
 // starts at 0 and ends exactly at 1 (back curves overshoot on the way).
-#include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/registry/FieldCodec.h"
+#include "engine/registry/EnumName.h"
 
 namespace kits {
 
@@ -37,29 +34,19 @@ public:
     static bool FromName(std::string_view name, Ease& out);
 };
 
+// In content an easing is its name ("EaseOutBack", any letter case) or its number.
+constexpr auto EnumNames(Ease) {
+    using enum Ease;
+    return std::to_array<engine::EnumName<Ease>>({{"Linear", Linear},
+                                                  {"EaseInQuad", EaseInQuad},
+                                                  {"EaseOutQuad", EaseOutQuad},
+                                                  {"EaseInOutQuad", EaseInOutQuad},
+                                                  {"EaseInCubic", EaseInCubic},
+                                                  {"EaseOutCubic", EaseOutCubic},
+                                                  {"EaseInOutCubic", EaseInOutCubic},
+                                                  {"EaseInBack", EaseInBack},
+                                                  {"EaseOutBack", EaseOutBack},
+                                                  {"EaseInOutBack", EaseInOutBack}});
+}
+
 } // namespace kits
-
-namespace engine {
-
-// In content an easing is its name ("EaseOutBack") or its number.
-template <>
-struct FieldCodec<kits::Ease> {
-    static const char* What() { return "an easing name (Linear, EaseOutQuad, EaseOutBack, ...) or its number"; }
-    static const char* Plural() { return "easing names"; }
-    static void Read(kits::Ease& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
-        if (j.is_string()) {
-            if (!kits::Easing::FromName(j.get<std::string>(), v)) ctx.Fail(at, std::string("expected ") + What());
-            return;
-        }
-        if (j.is_number_integer()) {
-            const auto n = j.get<long long>();
-            if (n < 0 || n >= kits::Easing::kCount) ctx.Fail(at, std::string("expected ") + What());
-            v = static_cast<kits::Ease>(n);
-            return;
-        }
-        ctx.Fail(at, std::string("expected ") + What());
-    }
-    static std::string Print(kits::Ease v) { return kits::Easing::Name(v); }
-};
-
-} // namespace engine

@@ -95,6 +95,7 @@ TEST_F(RunnerTest, SameSeedAndScriptGiveTheSameTraceByteForByte) {
 
 TEST_F(RunnerTest, BadContentExitsNonZeroWithTheMessage) {
     fs::create_directories(dir / "content" / "scenes");
+    Write("content/settings.json", R"({"firstScene": "Broken"})");
     Write("content/scenes/Broken.json", R"({"objects":[{"name":"A","components":[{"type":"DemoController","ticks":"x"}]}]})");
     auto r = Fps(Headless({"--content", (dir / "content").string(), "--scene", "Broken", "--frames", "3"}));
     EXPECT_EQ(r.exitCode, 1);

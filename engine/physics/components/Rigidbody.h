@@ -39,6 +39,15 @@ enum class RigidbodyConstraints : int {
     FreezeRotation = 112,
     FreezeAll = 126,
 };
+constexpr bool EnumFlags(RigidbodyConstraints) { return true; }
+constexpr auto EnumNames(RigidbodyConstraints) {
+    using enum RigidbodyConstraints;
+    return std::to_array<EnumName<RigidbodyConstraints>>(
+        {{"None", None}, {"FreezePositionX", FreezePositionX}, {"FreezePositionY", FreezePositionY},
+         {"FreezePositionZ", FreezePositionZ}, {"FreezeRotationX", FreezeRotationX},
+         {"FreezeRotationY", FreezeRotationY}, {"FreezeRotationZ", FreezeRotationZ},
+         {"FreezePosition", FreezePosition}, {"FreezeRotation", FreezeRotation}, {"FreezeAll", FreezeAll}});
+}
 
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
     return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
@@ -48,6 +57,13 @@ constexpr bool HasConstraint(RigidbodyConstraints set, RigidbodyConstraints flag
 }
 
 enum class CollisionDetectionMode : int { Discrete = 0, Continuous = 1, ContinuousDynamic = 2, ContinuousSpeculative = 3 };
+constexpr auto EnumNames(CollisionDetectionMode) {
+    using enum CollisionDetectionMode;
+    return std::to_array<EnumName<CollisionDetectionMode>>({{"Discrete", Discrete},
+                                                            {"Continuous", Continuous},
+                                                            {"ContinuousDynamic", ContinuousDynamic},
+                                                            {"ContinuousSpeculative", ContinuousSpeculative}});
+}
 
 class Rigidbody : public Component {
 public:

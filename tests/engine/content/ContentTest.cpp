@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/content/ContentLibrary.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
@@ -11,7 +12,9 @@
 #include "engine/core/Scene.h"
 #include "engine/registry/ContentError.h"
 #include "engine/runtime/Services.h"
+#include "engine/registry/TypeRegistry.h"
 #include "tests/engine/content/Linker.h"
+#include "tests/support/TestFiles.h"
 
 using namespace engine;
 using test::Linker;
@@ -208,4 +211,65 @@ TEST(BadContentTest, TemplateNeedsExactlyOneRoot) {
     Engine engine(config);
     EXPECT_THROW(Instantiate(Resources::Load("Two")), ContentError);
     fs::remove_all(dir);
+}
+
+namespace {
+// Counts its live instances, so a test can tell that a failed load freed everything.
+struct Counted : Component {
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+};
+// Fails while waking, as a component does whose Awake builds a broken template.
+struct FailsOnWake : Component {
+    void Awake() override { throw ContentError("broken template built in Awake"); }
+};
+} // namespace
+
+TEST(FailedLoadTest, NothingBuiltIsLeftOrLeakedWhetherReadingOrWakingFails) {
+    TypeRegistry::Get().Register<Counted>("Counted");
+    TypeRegistry::Get().Register<FailsOnWake>("FailsOnWake");
+    test::RegisterContentTestTypes();
+    struct Case {
+        const char* name;
+        const char* middle;  // the second of three roots, each root and child with a Counted
+    };
+    const Case cases[] = {
+        {"reading", R"({"name": "B", "components": [{"type": "Counted"}, {"type": "Linker", "speed": "fast"}]})"},
+        {"waking", R"({"name": "B", "components": [{"type": "Counted"}, {"type": "FailsOnWake"}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir("fps_failed_load");
+        std::filesystem::create_directories(dir.path / "scenes");
+        std::ofstream(dir.path / "scenes" / "Bad.json")
+            << R"({"objects": [{"name": "A", "components": [{"type": "Counted"}]}, )" << c.middle
+            << R"(, {"name": "C", "components": [{"type": "Counted"}],
+                   "children": [{"name": "D", "components": [{"type": "Counted"}]}]}]})";
+        EngineConfig config;
+        config.contentDir = dir.path.string();
+        {
+            Engine engine(config);
+            EXPECT_THROW(engine.services().scenes.LoadNow("Bad"), ContentError);
+        }
+        EXPECT_EQ(Counted::alive, 0);
+    }
+}
+
+TEST(JsonLimitsTest, NestingUpToTheLimitParsesOneLevelMoreIsRefused) {
+    test::TempDir dir("fps_json_limits");
+    const size_t limit = ContentLibrary::kMaxJsonDepth;
+    const std::string file = (dir.path / "deep.json").string();
+    auto nested = [](size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    std::ofstream(file) << nested(limit);
+    EXPECT_NO_THROW(ContentLibrary::ParseFile(file));
+    std::ofstream(file) << nested(limit + 1);
+    try {
+        ContentLibrary::ParseFile(file);
+        ADD_FAILURE() << "parsed past the limit";
+    } catch (const ContentError& e) {
+        std::string pointer;
+        for (size_t i = 0; i < limit; ++i) pointer += "/0";
+        EXPECT_EQ(std::string(e.what()), file + ": " + pointer + ": nested deeper than 64 levels");
+    }
 }

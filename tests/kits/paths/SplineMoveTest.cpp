@@ -223,7 +223,7 @@ TEST_F(SplineMoveTest, BadPathsWarnAndLeaveTheObjectWhereItIs) {
             {"type": "SplineMove", "loopType": "Zigzag"}]}]})"));
         FAIL() << "an unknown loop type was accepted";
     } catch (const engine::ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find("loopType: expected a loop type"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("loopType: unknown name \"Zigzag\" (expected None (0), Loop (1) or PingPong (2))"), std::string::npos) << e.what();
     }
 }
 
