@@ -187,6 +187,7 @@ struct BodyRec {
     int triggerCount = 0;
     glm::vec3 stepVelocity{0.0f};              // dynamic: velocity when the last step began
     CharacterRec character;                    // kind == Character only
+    uint64_t rebuildMark = 0;                  // last request for a rebuild (0: none pending)
 };
 
 bool ChildPairFilter(const btCollisionShape* a, const btCollisionShape* b);
@@ -217,6 +218,19 @@ struct PhysicsWorld::Impl {
     ContactTracker tracker;
     float lastDt = 0.02f;
 
+    // Bodies whose Bullet side waits for a rebuild. Collider changes only mark the
+    // body, so adding or removing many colliders costs one rebuild, not one each;
+    // everything that reads or drives Bullet calls Flush() first. Shapes of removed
+    // colliders stay alive until then: a waiting compound may still list them.
+    struct PendingRebuild {
+        uint32_t slot;
+        uint32_t generation;
+        uint64_t mark;
+    };
+    std::vector<PendingRebuild> pendingRebuilds;
+    std::vector<std::unique_ptr<btConvexInternalShape>> retiredShapes;
+    uint64_t nextRebuildMark = 1;
+
     // Scratch for queries.
     btSphereShape querySphere{0.5f};
     btCollisionObject queryObject;
@@ -227,6 +241,10 @@ struct PhysicsWorld::Impl {
         filter.impl = this;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        // Only awake objects get new bounds each step; whatever is moved by hand
+        // (SetPose, trigger objects, characters) updates its own, so resting and
+        // static colliders cost nothing per step.
+        world.setForceUpdateAllAabbs(false);
         // Per-collider filtering and materials inside compound shapes go through
         // Bullet's global hooks; they only act on shapes tagged by a PhysicsWorld.
         gCompoundChildShapePairCallback = &ChildPairFilter;
@@ -551,6 +569,26 @@ struct PhysicsWorld::Impl {
         // oldCompound is released here, after nothing refers to it any more.
     }
 
+    void MarkForRebuild(uint32_t slot) {
+        BodyRec& b = *bodies.AtIndex(slot);
+        b.rebuildMark = nextRebuildMark++;
+        pendingRebuilds.push_back({slot, bodies.GenerationAt(slot), b.rebuildMark});
+    }
+
+    // Rebuilds every marked body once, in the order of their last change (the
+    // order in which immediate rebuilds would have left them in the world).
+    void Flush() {
+        if (pendingRebuilds.empty()) return;
+        for (const PendingRebuild& p : pendingRebuilds) {
+            BodyRec* b = bodies.Get({p.slot, p.generation});
+            if (!b || b->rebuildMark != p.mark) continue;
+            b->rebuildMark = 0;
+            Rebuild(p.slot);
+        }
+        pendingRebuilds.clear();
+        retiredShapes.clear();
+    }
+
     // Moves trigger objects to follow their body.
     void SyncOwnObjects(BodyRec& b) {
         if (b.triggerCount == 0) return;
@@ -860,6 +898,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+    impl_->Flush();
     RequireFinite("SetGravity", gravity, "gravity");
     impl_->world.setGravity(ToBt(gravity));
     impl_->bodies.ForEach([&](uint32_t, BodyRec& b) {
@@ -872,6 +911,7 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 glm::vec3 PhysicsWorld::Gravity() const { return ToGlm(impl_->world.getGravity()); }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    impl_->Flush();
     RequireLayer("SetLayerCollision", a);
     RequireLayer("SetLayerCollision", b);
     uint32_t& ab = impl_->layerMatrix[a];
@@ -897,6 +937,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 }
 
 void PhysicsWorld::IgnoreCollision(ColliderId a, ColliderId b, bool ignore) {
+    impl_->Flush();
     ColliderRec* ca = impl_->Collider(a);
     ColliderRec* cb = impl_->Collider(b);
     if (!ca || !cb || a == b) return;
@@ -990,6 +1031,7 @@ glm::quat PhysicsWorld::GetRotation(BodyId id) const {
 }
 
 void PhysicsWorld::SetPosition(BodyId id, const glm::vec3& position) {
+    impl_->Flush();
     RequireFinite("SetPosition", position, "position");
     BodyRec* b = impl_->Body(id);
     if (!b) return;
@@ -999,6 +1041,7 @@ void PhysicsWorld::SetPosition(BodyId id, const glm::vec3& position) {
 }
 
 void PhysicsWorld::SetRotation(BodyId id, const glm::quat& rotation) {
+    impl_->Flush();
     glm::quat q = RequireRotation("SetRotation", rotation);
     BodyRec* b = impl_->Body(id);
     if (!b) return;
@@ -1008,6 +1051,7 @@ void PhysicsWorld::SetRotation(BodyId id, const glm::quat& rotation) {
 }
 
 void PhysicsWorld::MoveKinematic(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
+    impl_->Flush();
     RequireFinite("MoveKinematic", position, "position");
     glm::quat q = RequireRotation("MoveKinematic", rotation);
     BodyRec* b = impl_->Body(id);
@@ -1016,6 +1060,7 @@ void PhysicsWorld::MoveKinematic(BodyId id, const glm::vec3& position, const glm
 }
 
 glm::vec3 PhysicsWorld::GetCenterOfMass(BodyId id) const {
+    impl_->Flush();
     const BodyRec* b = impl_->Body(id);
     return b ? ToGlm(b->rigid->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
 }
@@ -1033,6 +1078,7 @@ glm::vec3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
 }
 
 void PhysicsWorld::SetVelocity(BodyId id, const glm::vec3& velocity) {
+    impl_->Flush();
     RequireFinite("SetVelocity", velocity, "velocity");
     BodyRec* b = impl_->Body(id);
     if (!b || b->kind != Kind::Dynamic) return;
@@ -1041,6 +1087,7 @@ void PhysicsWorld::SetVelocity(BodyId id, const glm::vec3& velocity) {
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, const glm::vec3& velocity) {
+    impl_->Flush();
     RequireFinite("SetAngularVelocity", velocity, "angular velocity");
     BodyRec* b = impl_->Body(id);
     if (!b || b->kind != Kind::Dynamic) return;
@@ -1049,6 +1096,7 @@ void PhysicsWorld::SetAngularVelocity(BodyId id, const glm::vec3& velocity) {
 }
 
 void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
+    impl_->Flush();
     BodyRec* b = impl_->Body(id);
     if (!b || b->kind == Kind::Static) return;
     Kind wanted = kinematic ? Kind::Kinematic : Kind::Dynamic;
@@ -1058,10 +1106,11 @@ void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
         b->rigid->setLinearVelocity(btVector3(0, 0, 0));
         b->rigid->setAngularVelocity(btVector3(0, 0, 0));
     }
-    impl_->Rebuild(id.index);
+    impl_->MarkForRebuild(id.index);
 }
 
 void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
+    impl_->Flush();
     BodyRec* b = impl_->Body(id);
     if (!b) return;
     b->useGravity = useGravity;
@@ -1070,6 +1119,7 @@ void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
 }
 
 void PhysicsWorld::SetMass(BodyId id, float mass) {
+    impl_->Flush();
     if (!Finite(mass) || mass <= 0.0f) Fail("SetMass", "mass must be finite and > 0");
     BodyRec* b = impl_->Body(id);
     if (!b || b->mass == mass) return;
@@ -1099,6 +1149,7 @@ void PhysicsWorld::SetDrag(BodyId id, float linearDrag, float angularDrag) {
 }
 
 void PhysicsWorld::SetFrozenAxes(BodyId id, const glm::bvec3& position, const glm::bvec3& rotation) {
+    impl_->Flush();
     BodyRec* b = impl_->Body(id);
     if (!b) return;
     b->freezePosition = position;
@@ -1108,6 +1159,7 @@ void PhysicsWorld::SetFrozenAxes(BodyId id, const glm::bvec3& position, const gl
 }
 
 void PhysicsWorld::SetContinuousCollision(BodyId id, bool continuous) {
+    impl_->Flush();
     BodyRec* b = impl_->Body(id);
     if (!b) return;
     b->continuous = continuous;
@@ -1115,6 +1167,7 @@ void PhysicsWorld::SetContinuousCollision(BodyId id, bool continuous) {
 }
 
 void PhysicsWorld::AddForce(BodyId id, const glm::vec3& force, ForceMode mode) {
+    impl_->Flush();
     RequireFinite("AddForce", force, "force");
     BodyRec* b = impl_->Body(id);
     if (!b || b->kind != Kind::Dynamic) return;
@@ -1130,6 +1183,7 @@ void PhysicsWorld::AddForce(BodyId id, const glm::vec3& force, ForceMode mode) {
 }
 
 void PhysicsWorld::AddForceAtPosition(BodyId id, const glm::vec3& force, const glm::vec3& position, ForceMode mode) {
+    impl_->Flush();
     RequireFinite("AddForceAtPosition", force, "force");
     RequireFinite("AddForceAtPosition", position, "position");
     BodyRec* b = impl_->Body(id);
@@ -1147,6 +1201,7 @@ void PhysicsWorld::AddForceAtPosition(BodyId id, const glm::vec3& force, const g
 }
 
 void PhysicsWorld::AddTorque(BodyId id, const glm::vec3& torque, ForceMode mode) {
+    impl_->Flush();
     RequireFinite("AddTorque", torque, "torque");
     BodyRec* b = impl_->Body(id);
     if (!b || b->kind != Kind::Dynamic) return;
@@ -1188,11 +1243,13 @@ void PhysicsWorld::AddExplosionForce(BodyId id, float force, const glm::vec3& po
 }
 
 bool PhysicsWorld::IsSleeping(BodyId id) const {
+    impl_->Flush();
     const BodyRec* b = impl_->Body(id);
     return b && b->kind == Kind::Dynamic && b->rigid->getActivationState() == ISLAND_SLEEPING;
 }
 
 void PhysicsWorld::WakeUp(BodyId id) {
+    impl_->Flush();
     BodyRec* b = impl_->Body(id);
     if (b && b->kind == Kind::Dynamic) b->rigid->activate(true);
 }
@@ -1214,7 +1271,7 @@ ColliderId PhysicsWorld::AddCollider(BodyId body, const ColliderDesc& desc) {
     c.shape->setUserIndex2(kShapeTag);
     c.shape->setUserPointer(impl_.get());
     b->colliders.push_back(key.index);
-    impl_->Rebuild(body.index);
+    impl_->MarkForRebuild(body.index);
     return {key.index, key.generation};
 }
 
@@ -1224,9 +1281,10 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     BodyRec& b = *impl_->bodies.AtIndex(c->body);
     if (b.kind == Kind::Character) return;  // the capsule goes with DestroyCharacter
     const uint32_t bodySlot = c->body;
-    impl_->Detach(b);
+    if (c->object && c->object->getBroadphaseHandle()) impl_->world.removeCollisionObject(c->object.get());
     b.colliders.erase(std::remove(b.colliders.begin(), b.colliders.end(), id.index), b.colliders.end());
-    impl_->Rebuild(bodySlot);
+    impl_->retiredShapes.push_back(std::move(c->shape));
+    impl_->MarkForRebuild(bodySlot);
     impl_->RemoveIgnores(id.index);
     impl_->colliders.Erase({id.index, id.generation});
 }
@@ -1253,7 +1311,7 @@ void PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
     if (!c || c->desc.isTrigger == isTrigger) return;
     if (impl_->bodies.AtIndex(c->body)->kind == Kind::Character) return;
     c->desc.isTrigger = isTrigger;
-    impl_->Rebuild(c->body);
+    impl_->MarkForRebuild(c->body);
 }
 
 void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
@@ -1262,12 +1320,13 @@ void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
     BodyRec& b = *impl_->bodies.AtIndex(c->body);
     c->enabled = enabled;
     if (b.kind == Kind::Character) {
+        impl_->Flush();
         btCollisionObject* o = c->object.get();
         if (!enabled && o->getBroadphaseHandle()) impl_->world.removeCollisionObject(o);
         if (enabled && !o->getBroadphaseHandle()) impl_->world.addCollisionObject(o);
         return;
     }
-    impl_->Rebuild(c->body);
+    impl_->MarkForRebuild(c->body);
 }
 
 void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
@@ -1276,8 +1335,12 @@ void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
     if (!c || c->desc.layer == layer) return;
     c->desc.layer = layer;
     BodyRec& b = *impl_->bodies.AtIndex(c->body);
-    if (b.kind == Kind::Character) impl_->Refilter(c->object.get());
-    else impl_->Rebuild(c->body);
+    if (b.kind == Kind::Character) {
+        impl_->Flush();
+        impl_->Refilter(c->object.get());
+    } else {
+        impl_->MarkForRebuild(c->body);
+    }
 }
 
 std::vector<Triangle> PhysicsWorld::StaticGeometry(uint32_t layerMask) const {
@@ -1308,6 +1371,7 @@ std::vector<Triangle> PhysicsWorld::StaticGeometry(uint32_t layerMask) const {
 // --- Simulation ------------------------------------------------------------------
 
 void PhysicsWorld::Step(float dt) {
+    impl_->Flush();
     if (!(dt > 0.0f) || !Finite(dt)) return;
     Impl& w = *impl_;
     w.lastDt = dt;
@@ -1353,6 +1417,7 @@ bool PrepareQuery(const char* where, const glm::vec3& origin, const glm::vec3& d
 
 std::optional<RayHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                             uint32_t layerMask, bool hitTriggers) const {
+    impl_->Flush();
     glm::vec3 dir;
     float length;
     if (!PrepareQuery("Raycast", origin, direction, maxDistance, dir, length)) return std::nullopt;
@@ -1364,6 +1429,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::
 
 std::vector<RayHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                              uint32_t layerMask, bool hitTriggers) const {
+    impl_->Flush();
     std::vector<RayHit> hits;
     glm::vec3 dir;
     float length;
@@ -1380,6 +1446,7 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm:
 
 void PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, uint32_t layerMask,
                                  std::vector<ColliderId>& out, bool includeTriggers) const {
+    impl_->Flush();
     RequireFinite("OverlapSphere", centre, "centre");
     RequireNonNegative("OverlapSphere", radius, "radius");
     out.clear();
@@ -1397,6 +1464,7 @@ void PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, uint32_t
 
 std::optional<RayHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                                float maxDistance, uint32_t layerMask, bool hitTriggers) const {
+    impl_->Flush();
     RequireNonNegative("SphereCast", radius, "radius");
     glm::vec3 dir;
     float length;
@@ -1481,6 +1549,7 @@ void PhysicsWorld::DestroyCharacter(CharacterId id) {
 bool PhysicsWorld::IsAlive(CharacterId id) const { return impl_->Character(id) != nullptr; }
 
 CollisionFlags PhysicsWorld::Move(CharacterId id, const glm::vec3& displacement, float deltaTime) {
+    impl_->Flush();
     RequireFinite("Move", displacement, "displacement");
     RequireFinite("Move", deltaTime, "delta time");
     BodyRec* b = impl_->Character(id);
@@ -1522,6 +1591,7 @@ glm::vec3 PhysicsWorld::GetPosition(CharacterId id) const {
 }
 
 void PhysicsWorld::SetPosition(CharacterId id, const glm::vec3& position) {
+    impl_->Flush();
     RequireFinite("SetPosition", position, "position");
     BodyRec* b = impl_->Character(id);
     if (!b) return;
@@ -1539,6 +1609,7 @@ glm::vec3 PhysicsWorld::GetVelocity(CharacterId id) const {
 }
 
 bool PhysicsWorld::SetHeight(CharacterId id, float height) {
+    impl_->Flush();
     RequireNonNegative("SetHeight", height, "height");
     BodyRec* b = impl_->Character(id);
     if (!b) return false;

@@ -257,9 +257,6 @@ void Rigidbody::OnDisable() {
 
 void Rigidbody::SyncToWorld(PhysicsWorld& world) {
     const Transform& t = transform();
-    depth_ = 0;  // objects may have been re-parented since the last step
-    for (const Transform* up = t.parent(); up; up = up->parent())
-        if (up->gameObject().GetComponent<Rigidbody>()) ++depth_;
     glm::vec3 p = hasMovePosition_ ? movePosition_ : t.position();
     glm::quat r = hasMoveRotation_ ? moveRotation_ : t.rotation();
     if (isKinematic_) {
