@@ -36,10 +36,7 @@ Engine::~Engine() {
     current_ = nullptr;
 }
 
-Engine& Engine::Current() {
-    if (!current_) throw std::logic_error("no engine exists");
-    return *current_;
-}
+void Engine::NoEngine() { throw std::logic_error("no engine exists"); }
 
 bool Engine::HasCurrent() { return current_ != nullptr; }
 
