@@ -344,6 +344,7 @@ void PhysicsWorld::AddTorque(BodyId id, const glm::vec3& torque, ForceMode mode)
 
 void PhysicsWorld::AddExplosionForce(BodyId id, float force, const glm::vec3& position, float radius,
                                      float upwardsModifier, ForceMode mode) {
+    impl_->Flush();
     RequireFinite("AddExplosionForce", force, "force");
     RequireFinite("AddExplosionForce", position, "position");
     RequireNonNegative("AddExplosionForce", radius, "radius");

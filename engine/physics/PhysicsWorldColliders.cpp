@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -41,7 +42,9 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     if (b.kind == Kind::Character) return;  // the capsule goes with DestroyCharacter
     const uint32_t bodySlot = c->body;
     if (c->object && c->object->getBroadphaseHandle()) impl_->world.removeCollisionObject(c->object.get());
-    b.colliders.erase(std::remove(b.colliders.begin(), b.colliders.end(), id.index), b.colliders.end());
+    // Searched from the back: a body losing all its colliders loses them last to first.
+    auto it = std::find(b.colliders.rbegin(), b.colliders.rend(), id.index);
+    if (it != b.colliders.rend()) b.colliders.erase(std::next(it).base());
     impl_->retiredShapes.push_back(std::move(c->shape));
     impl_->MarkForRebuild(bodySlot);
     impl_->RemoveIgnores(id.index);

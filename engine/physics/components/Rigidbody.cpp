@@ -239,16 +239,15 @@ void Rigidbody::OnDisable() {
     // Hand the colliders on to the next body up, or make them static. When the whole
     // object is being deactivated they are about to go too: they wait instead.
     const bool leaving = !gameObject().activeInHierarchy();
-    std::vector<Collider*> carried = colliders_;
-    for (Collider* c : carried) {
-        if (leaving) {
-            c->RemoveFromWorld();
-            system.QueueAttach(*c);
-        } else {
-            c->Rehome(this);
-        }
+    std::vector<Collider*> carried;
+    carried.swap(colliders_);
+    if (leaving) {
+        // Last to first, so the world drops each from the end of the body's list.
+        for (auto it = carried.rbegin(); it != carried.rend(); ++it) (*it)->RemoveFromWorld();
+        for (Collider* c : carried) system.QueueAttach(*c);
+    } else {
+        for (Collider* c : carried) c->Rehome(this);
     }
-    colliders_.clear();
     system.world().DestroyBody(old);
     system.RemoveBody(*this);
 }
