@@ -81,12 +81,13 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class ContentLoader;
-    GameObject& owner_;
+    // What a pose read or write touches comes first, so it shares one cache line.
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    GameObject& owner_;
+    std::vector<Transform*> children_;
 };
 
 } // namespace engine
