@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "engine/core/EngineConfig.h"
 #include "engine/core/GameObject.h"
 #include "engine/registry/TypeRegistry.h"
+#include "engine/time/Time.h"
 
 // ---- allocation counter ---------------------------------------------------------
 
@@ -252,6 +254,80 @@ void BM_UpdateDispatchPacked(benchmark::State& state) {
     PerCall(state, "per_update", kComponents);
 }
 BENCHMARK(BM_UpdateDispatchPacked)->Unit(benchmark::kMicrosecond);
+
+// ---- an Update that writes its position ---------------------------------------------
+// The same body in a component and in a plain class: t += dt; x = sin(t). Frames are
+// real 1/60 s frames (a zero step would let sin(0) take a shortcut), so they include
+// the fixed steps that fall into them. The figure is BM_MoverFrame / BM_PlainMoverLoop.
+
+constexpr double kRealFrame = 1.0 / 60.0;
+
+class Mover : public Component {
+public:
+    void Update() override;
+    float t = 0.0f;
+};
+__attribute__((noinline)) void Mover::Update() {
+    t += Time::deltaTime();
+    glm::vec3 p = transform().position();
+    p.x = std::sin(t);
+    transform().SetPosition(p);
+}
+
+struct PlainPose {
+    glm::vec3 position{0.0f};
+};
+
+class PlainMover : public PlainBase {
+public:
+    void Update() override;
+    float t = 0.0f;
+    float dt = 0.0f;
+    PlainPose pose;
+};
+__attribute__((noinline)) void PlainMover::Update() {
+    t += dt;
+    glm::vec3 p = pose.position;
+    p.x = std::sin(t);
+    pose.position = p;
+}
+
+void BM_MoverFrame(benchmark::State& state) {
+    Engine engine;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < kComponents; ++i) {
+        objects.push_back(GameObject::Create("Mover"));
+        objects.back()->AddComponent<Mover>();
+    }
+    for (int i = 0; i < 3; ++i) engine.Frame(kRealFrame);
+    const uint64_t allocsBefore = Allocations();
+    for (auto _ : state) engine.Frame(kRealFrame);
+    const uint64_t allocs = Allocations() - allocsBefore;
+    float t = 0.0f;  // the movers' own sum of frame times
+    for (int64_t i = 0; i < state.iterations() + 3; ++i) t += static_cast<float>(kRealFrame);
+    if (std::abs(objects.front()->transform().position().x - std::sin(t)) > 1e-4f)
+        state.SkipWithError("the movers did not move once per frame");
+    PerCall(state, "per_update", kComponents);
+    AllocsPerIteration(state, "allocs_per_frame", allocs);
+}
+BENCHMARK(BM_MoverFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainMoverLoop(benchmark::State& state) {
+    std::vector<std::unique_ptr<PlainMover>> owned;
+    std::vector<PlainBase*> objects;
+    for (int i = 0; i < kComponents; ++i) {
+        owned.push_back(std::make_unique<PlainMover>());
+        owned.back()->dt = static_cast<float>(kRealFrame);
+        objects.push_back(owned.back().get());
+    }
+    for (auto _ : state) {
+        for (PlainBase* o : objects) o->Update();
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(owned.front()->pose.position);
+    PerCall(state, "per_update", kComponents);
+}
+BENCHMARK(BM_PlainMoverLoop)->Unit(benchmark::kMicrosecond);
 
 // ---- routines ---------------------------------------------------------------------
 

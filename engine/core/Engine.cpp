@@ -35,10 +35,7 @@ Engine::~Engine() {
     current_ = nullptr;
 }
 
-Engine& Engine::Current() {
-    if (!current_) throw std::logic_error("no engine exists");
-    return *current_;
-}
+void Engine::NoEngine() { throw std::logic_error("no engine exists"); }
 
 bool Engine::HasCurrent() { return current_ != nullptr; }
 
@@ -478,7 +475,9 @@ void Engine::DestroyNow(GameObject& o) {
 void Engine::DeleteHierarchy(GameObject* o) {
     Transform& t = o->transform_;
     auto& list = t.parent_ ? t.parent_->children_ : roots_;
-    list.erase(std::remove(list.begin(), list.end(), &t), list.end());
+    // Teardown deletes from the back: finding the entry from there keeps it linear.
+    if (!list.empty() && list.back() == &t) list.pop_back();
+    else list.erase(std::remove(list.begin(), list.end(), &t), list.end());
     t.parent_ = nullptr;
     struct Free {
         static void Go(Engine& e, GameObject* g) {

@@ -34,7 +34,11 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
+    // Inline: every service access and Time read goes through here each frame.
+    static Engine& Current() {
+        if (!current_) NoEngine();
+        return *current_;
+    }
     static bool HasCurrent();
 
     // Runs one frame in which `realSeconds` of real time passed.
@@ -123,6 +127,7 @@ private:
     static bool ShouldBeLive(const Component& c);
 
     static Engine* current_;
+    [[noreturn]] static void NoEngine();
 
     std::vector<Slot> slots_{Slot{}};
     std::vector<uint32_t> freeSlots_;

@@ -26,10 +26,22 @@ public:
     glm::vec3 localEulerAngles() const;               // degrees
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
+    // World pose. Root objects (most moving ones) take the inline path: the value
+    // stays in registers instead of going through memory into an out-of-line call.
+    glm::vec3 position() const { return parent_ ? ParentedPosition() : localPosition_; }
+    glm::quat rotation() const { return parent_ ? ParentedRotation() : localRotation_; }
     glm::vec3 lossyScale() const;
-    void SetPosition(const glm::vec3& world);
+    void SetPosition(const glm::vec3& world) {
+        if (parent_) {
+            SetParentedPosition(world);
+            return;
+        }
+        // Component by component: a caller that just changed one coordinate of
+        // `world` on the stack would stall a wider copy until that store lands.
+        localPosition_.x = world.x;
+        localPosition_.y = world.y;
+        localPosition_.z = world.z;
+    }
     void SetRotation(const glm::quat& world);
     glm::vec3 eulerAngles() const;                    // degrees
     void SetEulerAngles(const glm::vec3& degrees);
@@ -62,15 +74,20 @@ public:
     void SetAsLastSibling();
 
 private:
+    glm::vec3 ParentedPosition() const;
+    glm::quat ParentedRotation() const;
+    void SetParentedPosition(const glm::vec3& world);
+
     friend class GameObject;
     friend class Engine;
     friend class ContentLoader;
-    GameObject& owner_;
+    // What a pose read or write touches comes first, so it shares one cache line.
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    GameObject& owner_;
+    std::vector<Transform*> children_;
 };
 
 } // namespace engine

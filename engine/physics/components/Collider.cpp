@@ -57,9 +57,10 @@ int Collider::WorldLayer() const {
 
 Rigidbody* Collider::FindCarrier(const Rigidbody* except) const {
     if (!CarriedByBodies()) return nullptr;
+    const PhysicsSystem& system = PhysicsSystem::Current();
     for (const Transform* t = &transform(); t; t = t->parent()) {
-        Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>();
-        if (rb && rb != except && rb->body_.valid()) return rb;
+        Rigidbody* rb = system.LiveBodyOn(t->gameObject());
+        if (rb && rb != except && rb->body_.valid() && !rb->IsDestroying()) return rb;
     }
     return nullptr;
 }

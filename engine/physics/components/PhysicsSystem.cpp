@@ -37,8 +37,37 @@ void PhysicsSystem::RemoveLive(std::vector<T*>& list, T& item) {
     item.liveIndex_ = -1;
 }
 
-void PhysicsSystem::AddBody(Rigidbody& body) { AddLive(bodies_, body); }
-void PhysicsSystem::RemoveBody(Rigidbody& body) { RemoveLive(bodies_, body); }
+void PhysicsSystem::AddBody(Rigidbody& body) {
+    AddLive(bodies_, body);
+    bodyByObject_.emplace(&body.gameObject(), &body);  // a second body on one object waits its turn
+}
+
+void PhysicsSystem::RemoveBody(Rigidbody& body) {
+    RemoveLive(bodies_, body);
+    auto it = bodyByObject_.find(&body.gameObject());
+    if (it == bodyByObject_.end() || it->second != &body) return;
+    bodyByObject_.erase(it);
+    for (const auto& c : body.gameObject().components()) {
+        auto* other = dynamic_cast<Rigidbody*>(c.get());
+        if (other && other != &body && other->liveIndex_ >= 0) {
+            bodyByObject_.emplace(&body.gameObject(), other);
+            break;
+        }
+    }
+}
+
+Rigidbody* PhysicsSystem::LiveBodyOn(const GameObject& object) const {
+    if (bodyByObject_.empty()) return nullptr;
+    auto it = bodyByObject_.find(&object);
+    return it == bodyByObject_.end() ? nullptr : it->second;
+}
+
+int PhysicsSystem::BodyDepth(const Rigidbody& body) const {
+    int depth = 0;
+    for (const Transform* up = body.transform().parent(); up; up = up->parent())
+        if (LiveBodyOn(up->gameObject())) ++depth;
+    return depth;
+}
 void PhysicsSystem::AddCollider(Collider& collider) { AddLive(colliders_, collider); }
 void PhysicsSystem::RemoveCollider(Collider& collider) { RemoveLive(colliders_, collider); }
 void PhysicsSystem::QueueAttach(Collider& collider) { pending_.push_back(collider.id()); }
@@ -56,7 +85,10 @@ void PhysicsSystem::FlushPending() {
 
 void PhysicsSystem::SyncTransforms() {
     FlushPending();
-    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->SyncToWorld(world_);
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        bodies_[i]->depth_ = BodyDepth(*bodies_[i]);  // objects may have been re-parented since the last step
+        bodies_[i]->SyncToWorld(world_);
+    }
     for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->SyncToWorld(world_);
 }
 

@@ -14,6 +14,7 @@
 // Colliders are named in the world by their component's ObjectId (userData), never
 // by pointer. The steady state allocates nothing here.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -53,6 +54,10 @@ public:
     // The live Collider component named by userData, or nullptr.
     static Collider* ResolveCollider(uint64_t userData);
 
+    // The live Rigidbody on this object (not its parents), or nullptr. Constant time,
+    // so finding a collider's carrier does not scan the object's components.
+    Rigidbody* LiveBodyOn(const GameObject& object) const;
+
     size_t bodyCount() const { return bodies_.size(); }
     size_t colliderCount() const { return colliders_.size(); }
 
@@ -70,6 +75,8 @@ private:
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
     void QueueAttach(Collider& collider);
+    // Live Rigidbodies above this body's object (parents' poses are written first).
+    int BodyDepth(const Rigidbody& body) const;
     void DeliverEvents();
     void Deliver(const ContactEvent& event, bool sideA);
     void DeliverTo(ObjectId objectId, const ContactEvent& event, bool sideA);
@@ -77,6 +84,7 @@ private:
     PhysicsWorld world_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
+    std::unordered_map<const GameObject*, Rigidbody*> bodyByObject_;  // live bodies by their object
     std::vector<ObjectId> pending_;       // colliders waiting for a carrier
     std::vector<ContactEvent> events_;    // this step's events, copied: callbacks may touch the world
     std::vector<ColliderId> overlapScratch_;

@@ -239,16 +239,15 @@ void Rigidbody::OnDisable() {
     // Hand the colliders on to the next body up, or make them static. When the whole
     // object is being deactivated they are about to go too: they wait instead.
     const bool leaving = !gameObject().activeInHierarchy();
-    std::vector<Collider*> carried = colliders_;
-    for (Collider* c : carried) {
-        if (leaving) {
-            c->RemoveFromWorld();
-            system.QueueAttach(*c);
-        } else {
-            c->Rehome(this);
-        }
+    std::vector<Collider*> carried;
+    carried.swap(colliders_);
+    if (leaving) {
+        // Last to first, so the world drops each from the end of the body's list.
+        for (auto it = carried.rbegin(); it != carried.rend(); ++it) (*it)->RemoveFromWorld();
+        for (Collider* c : carried) system.QueueAttach(*c);
+    } else {
+        for (Collider* c : carried) c->Rehome(this);
     }
-    colliders_.clear();
     system.world().DestroyBody(old);
     system.RemoveBody(*this);
 }
@@ -257,9 +256,6 @@ void Rigidbody::OnDisable() {
 
 void Rigidbody::SyncToWorld(PhysicsWorld& world) {
     const Transform& t = transform();
-    depth_ = 0;  // objects may have been re-parented since the last step
-    for (const Transform* up = t.parent(); up; up = up->parent())
-        if (up->gameObject().GetComponent<Rigidbody>()) ++depth_;
     glm::vec3 p = hasMovePosition_ ? movePosition_ : t.position();
     glm::quat r = hasMoveRotation_ ? moveRotation_ : t.rotation();
     if (isKinematic_) {
