@@ -17,7 +17,7 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineConfig.h"
-#include "engine/core/Services.h"
+#include "engine/runtime/Services.h"
 #include "engine/physics/PhysicsWorld.h"
 
 using namespace engine;

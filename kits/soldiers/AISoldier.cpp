@@ -228,7 +228,6 @@ void AISoldier::Engage(engine::GameObject* target) {
 void AISoldier::ChooseTarget(const SoldierTuning& t) {
     if (target_ && !TargetAlive()) DropTarget();
     engine::GameObject* current = target_.get();
-    const glm::vec3 me = transform().position();
     float currentDist = 0.0f;
     bool currentVisible = false;
     if (current) {
