@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Resources.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/core/GameObject.h"

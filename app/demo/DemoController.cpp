@@ -1,5 +1,7 @@
 #include "app/demo/DemoController.h"
 
+#include "engine/audio/AudioClipCodec.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Debug.h"
 
 namespace app {

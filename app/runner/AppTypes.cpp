@@ -1,6 +1,7 @@
 #include "app/runner/AppTypes.h"
 
 #include "app/demo/DemoController.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/registry/TypeRegistry.h"
 #include "engine/runtime/EngineTypes.h"
 #include "game/GameTypes.h"

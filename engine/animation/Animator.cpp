@@ -1,5 +1,6 @@
 #include "engine/animation/Animator.h"
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Engine.h"
 
 namespace engine {

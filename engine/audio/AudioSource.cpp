@@ -1,7 +1,9 @@
 #include "engine/audio/AudioSource.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClipCodec.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"

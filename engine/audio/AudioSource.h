@@ -2,10 +2,10 @@
 // A sound source on an object: clip, volume, loop and spatial blend; plays, stops,
 // pauses and plays one-shots scaled by its volume. It knows whether it is playing from
 // the clip's length, headless too; on desktop the mixer makes it heard.
-#include "engine/audio/AudioClipCodec.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Component.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
 

@@ -13,6 +13,3 @@ struct TemplateRef {
 };
 
 } // namespace engine
-
-// Reading the field from content goes with the type.
-#include "engine/content/TemplateCodec.h"

@@ -1,4 +1,4 @@
-#include "engine/core/CallList.h"
+#include "engine/core/CallListCodec.h"
 
 #include <cmath>
 #include <cstdint>

@@ -13,10 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Handle.h"
-#include "engine/registry/FieldCodec.h"
 #include "engine/registry/MethodArg.h"
 #include "engine/registry/TypeInfo.h"
 
@@ -55,14 +52,6 @@ public:
 private:
     void Run(const MethodArg* dynamicArg) const;
     bool passesValue_ = false;
-};
-
-template <>
-struct FieldCodec<CallList> {
-    static const char* What() { return "an array of calls ({\"target\", \"method\", \"type\", \"arg\"})"; }
-    static const char* Plural() { return "call lists"; }
-    static void Read(CallList& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx);
-    static std::string Print(const CallList& v) { return v.ToString(); }
 };
 
 } // namespace engine

@@ -89,6 +89,3 @@ private:
 
 // GameObject.h defines Component::GetComponent once both classes are complete.
 #include "engine/core/GameObject.h"
-// Every component may read object, component and colour fields from content.
-#include "engine/core/ColorCodec.h"
-#include "engine/core/HandleCodec.h"

@@ -1,6 +1,7 @@
 // Registration with the graphics registry and content descriptions of the simple
 // graphics components.
 #include "engine/core/Engine.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/GraphicsRegistry.h"
 #include "engine/graphics/Light.h"

@@ -2,7 +2,8 @@
 // A light: directional (along its object's +Z) or point (with a range).
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/EnumName.h"
+#include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
 

@@ -2,7 +2,8 @@
 // Draws a flat-coloured primitive at its object's transform. Shown while enabled.
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/EnumName.h"
+#include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
 

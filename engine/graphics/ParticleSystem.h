@@ -9,7 +9,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/random/RandomGenerator.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
 

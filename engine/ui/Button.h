@@ -7,7 +7,7 @@
 
 #include "engine/core/CallList.h"
 #include "engine/core/Component.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
 

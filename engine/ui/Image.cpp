@@ -1,4 +1,6 @@
 #include "engine/ui/Image.h"
+#include "engine/assets/SpriteCodec.h"
+#include "engine/core/ComponentReflect.h"
 
 namespace engine {
 

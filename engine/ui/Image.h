@@ -7,10 +7,11 @@
 #include <algorithm>
 
 #include "engine/assets/Sprite.h"
-#include "engine/assets/SpriteCodec.h"
+#include "engine/assets/Sprite.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/EnumName.h"
+#include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
 

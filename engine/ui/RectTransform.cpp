@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/gui/GuiTypes.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 #include "engine/ui/UiFrame.h"
 
 namespace engine {

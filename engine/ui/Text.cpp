@@ -1,4 +1,5 @@
 #include "engine/ui/Text.h"
+#include "engine/core/ComponentReflect.h"
 
 namespace engine {
 

@@ -6,7 +6,8 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/gui/GuiTypes.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/EnumName.h"
+#include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
 

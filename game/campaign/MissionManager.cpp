@@ -1,5 +1,6 @@
 #include "game/campaign/MissionManager.h"
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SingleCopy.h"
 #include "engine/prefs/PlayerPrefs.h"

@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/registry/TypeRegistry.h"
 #include "game/economy/StoreController.h"
 #include "game/economy/StoreManager.h"

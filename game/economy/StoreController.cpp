@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/economy/StoreManager.h"

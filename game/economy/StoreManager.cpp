@@ -1,6 +1,7 @@
 #include "game/economy/StoreManager.h"
 
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SingleCopy.h"
 #include "engine/prefs/PlayerPrefs.h"

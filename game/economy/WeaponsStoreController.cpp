@@ -1,6 +1,7 @@
 #include "game/economy/WeaponsStoreController.h"
 
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SingleCopy.h"

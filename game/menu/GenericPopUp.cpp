@@ -2,6 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/content/BuildSettings.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "game/menu/PopUpHooks.h"

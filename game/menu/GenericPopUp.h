@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 #include "engine/ui/Text.h"
 
 namespace game {

@@ -1,6 +1,7 @@
 #include "game/shell/GraphicsSettings.h"
 
 #include "engine/app/Application.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/shell/PrefKeys.h"
 #include "game/shell/SoundController.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/shell/PrefKeys.h"
 #include "game/shell/SoundController.h"

@@ -3,7 +3,7 @@
 // and starts the menu music on the audio controller that already exists.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 #include "engine/ui/Text.h"
 
 namespace game {

@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/registry/TypeRegistry.h"
 #include "game/shell/GraphicsSettings.h"
 #include "game/shell/MainMenuPlaceholder.h"

@@ -1,5 +1,7 @@
 #include "game/shell/SoundController.h"
 
+#include "engine/audio/AudioClipCodec.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SingleCopy.h"
 #include "game/shell/SoundManager.h"

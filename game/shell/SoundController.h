@@ -3,12 +3,12 @@
 // on the object's own sound source, and the interface sounds (click, hit, typing,
 // player death). The first controller created claims the role and survives scene
 // loads; any later copy destroys its own object.
-#include "engine/audio/AudioClipCodec.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/ProcessState.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 
 namespace game {
 

@@ -1,4 +1,5 @@
 #include "engine/registry/TypeRegistry.h"
+#include "engine/core/ComponentReflect.h"
 #include "kits/KitTypes.h"
 #include "kits/combat/HitZone.h"
 

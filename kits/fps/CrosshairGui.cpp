@@ -1,6 +1,7 @@
 #include "kits/fps/CrosshairGui.h"
 
 #include "engine/app/Application.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Scene.h"
 #include "engine/gui/GUI.h"
 #include "kits/fps/FPSPlayer.h"

@@ -2,6 +2,7 @@
 // What a blast does: damage at the centre falling linearly to nothing at the
 // radius, a push on rigid bodies, a sound and an optional effect object.
 #include "engine/audio/AudioClipCodec.h"
+#include "engine/content/TemplateCodec.h"
 #include "engine/content/TemplateRef.h"
 #include "engine/registry/TypeBuilder.h"
 

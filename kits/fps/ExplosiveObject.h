@@ -5,7 +5,7 @@
 // points. The object is removed when it goes off unless `keepObject` is set.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 #include "kits/combat/DamageInfo.h"
 #include "kits/fps/ExplosionSettings.h"
 

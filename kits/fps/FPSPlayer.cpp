@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/app/TraceLog.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Camera.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Camera.h"
 #include "engine/physics/components/CharacterController.h"

@@ -6,7 +6,7 @@
 // standing up waits until there is room. `frozen` stops all movement.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
 class GameObject;

@@ -1,4 +1,5 @@
 #include "kits/fps/FpsInput.h"
+#include "engine/core/ComponentReflect.h"
 
 namespace kits {
 

@@ -4,7 +4,7 @@
 // walker, mouse look and weapons read them. "Pressed" fields are true for the one
 // frame of the press; "held" fields stay true while the control is down.
 #include "engine/core/Component.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 
 namespace kits {
 

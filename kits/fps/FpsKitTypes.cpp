@@ -1,5 +1,6 @@
 #include "kits/KitTypes.h"
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/registry/TypeRegistry.h"
 #include "kits/fps/CrosshairGui.h"
 #include "kits/fps/ExplosiveObject.h"

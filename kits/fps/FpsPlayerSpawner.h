@@ -2,6 +2,7 @@
 // Puts the player into a scene that has no game controller to do it (kit-only
 // scenes, test maps): when it wakes it builds the player template at its own
 // position and facing and, with `deviceInput`, lets the engine's named input drive it.
+#include "engine/content/TemplateCodec.h"
 #include "engine/content/TemplateRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"

@@ -4,7 +4,7 @@
 // the one who threw it: collisions with the thrower's colliders are ignored.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 #include "kits/fps/ExplosionSettings.h"
 
 namespace engine {

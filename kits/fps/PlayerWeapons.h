@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioClipCodec.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/content/TemplateRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 #include "kits/fps/ExplosionSettings.h"
 
 namespace engine {

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/Time.h"
 #include "kits/fps/FPSPlayer.h"

@@ -6,7 +6,7 @@
 // of the remaining turn left after a sixtieth of a second).
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
 class GameObject;

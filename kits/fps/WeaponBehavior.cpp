@@ -6,8 +6,11 @@
 #include <glm/gtc/constants.hpp>
 
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioClipCodec.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Resources.h"
+#include "engine/content/TemplateCodec.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/components/Physics.h"

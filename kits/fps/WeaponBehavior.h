@@ -9,11 +9,12 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/audio/AudioClipCodec.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/content/Sounds.h"
 #include "engine/content/TemplateRef.h"
 #include "engine/core/Component.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/EnumName.h"
+#include "engine/registry/TypeBuilderFwd.h"
 #include "kits/fps/ExplosionSettings.h"
 
 namespace engine {

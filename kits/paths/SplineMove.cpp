@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/Time.h"

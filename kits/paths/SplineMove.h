@@ -22,7 +22,7 @@
 #include "engine/core/CallList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 #include "kits/paths/LoopType.h"
 #include "kits/paths/SplinePath.h"
 #include "kits/paths/WaypointEvent.h"

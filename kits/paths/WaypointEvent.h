@@ -2,6 +2,7 @@
 // Calls bound in content to a path mover's arrival at one waypoint.
 //   {"waypoint": 3, "calls": [{"target": "Tank", "method": "VahicleReachedToPointOfFire"}]}
 #include "engine/core/CallList.h"
+#include "engine/core/CallListCodec.h"
 #include "engine/registry/TypeBuilder.h"
 
 namespace kits {

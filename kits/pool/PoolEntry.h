@@ -4,6 +4,7 @@
 //   {"name": "EnemySoldier", "prefab": "Soldiers/Enemy", "preload": 6}
 #include <string>
 
+#include "engine/content/TemplateCodec.h"
 #include "engine/content/TemplateRef.h"
 #include "engine/registry/TypeBuilder.h"
 

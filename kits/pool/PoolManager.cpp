@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/Resources.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"

@@ -1,5 +1,6 @@
 #include "kits/soldiers/AIDirector.h"
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ProcessState.h"

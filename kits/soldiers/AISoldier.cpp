@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/audio/AudioClipCodec.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/navigation/components/NavMeshAgent.h"

@@ -22,10 +22,10 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/audio/AudioClipCodec.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 #include "kits/combat/DamageInfo.h"
 #include "kits/soldiers/BurstFire.h"
 #include "kits/soldiers/NPCRegistry.h"

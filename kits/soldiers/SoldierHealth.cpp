@@ -4,7 +4,9 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/app/TraceLog.h"
+#include "engine/audio/AudioClipCodec.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

@@ -1,5 +1,6 @@
 #include "kits/KitTypes.h"
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/registry/TypeRegistry.h"
 #include "kits/soldiers/AIDirector.h"
 #include "kits/soldiers/AISoldier.h"

@@ -2,6 +2,8 @@
 
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
+#include "engine/content/TemplateCodec.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "kits/soldiers/AISoldier.h"

@@ -1,6 +1,7 @@
 #include "kits/soldiers/TrainingTarget.h"
 
 #include "engine/app/TraceLog.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 

@@ -1,5 +1,6 @@
 #include "kits/touch/TouchButton.h"
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/input/InputState.h"
 #include "kits/touch/TouchControls.h"
 

@@ -17,7 +17,7 @@
 
 #include "engine/core/CallList.h"
 #include "engine/registry/MethodArg.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 #include "kits/touch/TouchControl.h"
 
 namespace kits {

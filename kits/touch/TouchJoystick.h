@@ -12,7 +12,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/registry/MethodArg.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 #include "kits/touch/TouchControl.h"
 
 namespace engine {

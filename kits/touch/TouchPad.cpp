@@ -1,5 +1,6 @@
 #include "kits/touch/TouchPad.h"
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/input/InputState.h"
 
 namespace kits {

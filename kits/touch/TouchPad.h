@@ -9,7 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/registry/MethodArg.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 #include "kits/touch/TouchControl.h"
 
 namespace kits {

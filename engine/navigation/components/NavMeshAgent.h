@@ -18,7 +18,7 @@
 #include "engine/core/Component.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavMesh.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 #include "engine/navigation/components/NavMeshSurface.h"
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/navigation/components/NavigationWorld.h"

@@ -6,7 +6,7 @@
 // the end of the frame; BuildNavMesh bakes at once.
 #include "engine/core/Component.h"
 #include "engine/navigation/NavMeshSettings.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 #include "engine/navigation/components/PatrolRoute.h"
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/navigation/components/NavMeshAgent.h"
 #include "engine/time/Time.h"

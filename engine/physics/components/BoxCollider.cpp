@@ -1,4 +1,5 @@
 #include "engine/physics/components/BoxCollider.h"
+#include "engine/core/ComponentReflect.h"
 
 #include <cmath>
 #include <stdexcept>

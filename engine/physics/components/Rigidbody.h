@@ -18,7 +18,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/EnumName.h"
+#include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
 

@@ -1,4 +1,5 @@
 #include "engine/physics/components/SphereCollider.h"
+#include "engine/core/ComponentReflect.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,6 +11,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/Template.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Engine.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/MeshRenderer.h"

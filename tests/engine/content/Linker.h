@@ -5,9 +5,11 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClipCodec.h"
+#include "engine/content/TemplateCodec.h"
 #include "engine/content/TemplateRef.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Handle.h"
 #include "engine/registry/TypeRegistry.h"
 #include "tests/engine/core/Recorder.h"

@@ -1,3 +1,4 @@
+#include "engine/core/CallListCodec.h"
 #include "engine/registry/ContentError.h"
 #include "tests/engine/ui/UiTestSupport.h"
 

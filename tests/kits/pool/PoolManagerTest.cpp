@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/content/Resources.h"
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "kits/pool/PoolManager.h"

@@ -1,6 +1,7 @@
 // Collision and trigger callbacks delivered to the components of both objects.
 #include <gtest/gtest.h>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/components/Physics.h"
 #include "tests/engine/physics/components/PhysicsSceneSupport.h"
