@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "app/desktop/DesktopFrontend.h"
 #include "app/runner/AppTypes.h"

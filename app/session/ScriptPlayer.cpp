@@ -1,6 +1,7 @@
 #include "app/session/ScriptPlayer.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/registry/TypeInfo.h"

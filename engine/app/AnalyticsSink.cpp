@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Trace.h"
 
@@ -26,6 +27,8 @@ AnalyticsSink::AnalyticsSink(std::string filePath, Trace* trace) : path_(std::mo
 AnalyticsSink::~AnalyticsSink() {
     if (file_) std::fclose(file_);
 }
+
+void AnalyticsSink::Event(std::string_view name) { Event(name, nlohmann::ordered_json::object()); }
 
 void AnalyticsSink::Event(std::string_view name, const nlohmann::ordered_json& params) {
     try {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -26,7 +26,8 @@ public:
     // Never throws: a file that cannot be written is reported once on stderr
     // and later events still reach the trace. Writes trace event "analytics"
     // {"name", "params"}.
-    void Event(std::string_view name, const nlohmann::ordered_json& params = nlohmann::ordered_json::object());
+    void Event(std::string_view name);
+    void Event(std::string_view name, const nlohmann::ordered_json& params);
 
     // Events recorded so far, whether or not the file could take them.
     int Count() const { return count_; }

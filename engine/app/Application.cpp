@@ -1,5 +1,7 @@
 #include "engine/app/Application.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/UrlOpener.h"
 #include "engine/core/AppState.h"
 #include "engine/core/Engine.h"

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/audio/WavFile.h"
+#include "engine/content/Template.h"
 #include "engine/core/ColorCodec.h"
 #include "engine/registry/ContentError.h"
 #include "engine/registry/FieldCodec.h"
@@ -15,6 +16,7 @@ namespace fs = std::filesystem;
 namespace engine {
 
 ContentLibrary::ContentLibrary(std::string dir) : dir_(std::move(dir)) {}
+ContentLibrary::~ContentLibrary() = default;
 
 bool ContentLibrary::IsSafeName(std::string_view name) {
     if (name.empty() || name.size() > 200 || name.front() == '/' || name.back() == '/') return false;
@@ -273,7 +275,7 @@ const AudioClip* ContentLibrary::AddClip(std::unique_ptr<AudioClip> clip) {
 const nlohmann::json& ContentLibrary::settings() {
     if (!settingsLoaded_) {
         settingsLoaded_ = true;
-        settings_ = nlohmann::json::object();
+        settings_ = std::make_unique<nlohmann::json>(nlohmann::json::object());
         std::string file = SettingsFile();
         std::error_code ec;
         if (HasContent() && fs::exists(file, ec)) {
@@ -283,14 +285,14 @@ const nlohmann::json& ContentLibrary::settings() {
                 for (auto it = doc.begin(); it != doc.end(); ++it)
                     if (!it.value().is_string())
                         throw ContentError(file + ": " + JsonPath{}.Child(it.key()).ToPointer() + ": expected a string");
-                settings_ = std::move(doc);
+                *settings_ = std::move(doc);
             } catch (const ContentError& e) {
                 settingsError_ = e.what();
             }
         }
     }
     if (!settingsError_.empty()) throw ContentError(settingsError_);
-    return settings_;
+    return *settings_;
 }
 
 std::string ContentLibrary::Setting(std::string_view key, std::string_view fallback) {

@@ -7,13 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/assets/Sprite.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/content/Template.h"
 
 namespace engine {
+
+class Template;
 
 class ContentLibrary {
 public:
@@ -24,6 +25,7 @@ public:
     static constexpr size_t kMaxObjects = 100000;              // objects in one scene or template file
 
     explicit ContentLibrary(std::string dir);
+    ~ContentLibrary();
 
     const std::string& dir() const { return dir_; }
     bool HasContent() const { return !dir_.empty(); }
@@ -66,7 +68,7 @@ private:
     bool spritesLoaded_ = false;
     std::string spritesError_;  // a broken sprite list fails every lookup the same way
     std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips_;
-    nlohmann::json settings_;
+    std::unique_ptr<nlohmann::json> settings_;  // read on first use
     bool settingsLoaded_ = false;
     std::string settingsError_;
 };

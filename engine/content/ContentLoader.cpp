@@ -1,6 +1,9 @@
 #include "engine/content/ContentLoader.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/ContentLibrary.h"
+#include "engine/content/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/registry/ContentError.h"

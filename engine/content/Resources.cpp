@@ -1,7 +1,10 @@
 #include "engine/content/Resources.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/ContentLoader.h"
+#include "engine/content/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 

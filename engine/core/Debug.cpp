@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/AppState.h"
 #include "engine/core/Engine.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/EngineConfig.h"
 #include "engine/core/GameObject.h"

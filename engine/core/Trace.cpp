@@ -1,5 +1,7 @@
 #include "engine/core/Trace.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 Trace::~Trace() { Close(); }
@@ -16,6 +18,8 @@ void Trace::Close() {
         file_ = nullptr;
     }
 }
+
+void Trace::Event(std::string_view kind) { Event(kind, nlohmann::ordered_json::object()); }
 
 void Trace::Event(std::string_view kind, const nlohmann::ordered_json& fields) {
     if (!file_) return;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -28,7 +28,8 @@ public:
     void SetClock(int64_t frame, double gameTime) { frame_ = frame; time_ = gameTime; }
 
     // Writes {"frame":F,"time":T,"event":kind, ...fields}. Cheap no-op when closed.
-    void Event(std::string_view kind, const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+    void Event(std::string_view kind);
+    void Event(std::string_view kind, const nlohmann::ordered_json& fields);
 
 private:
     std::FILE* file_ = nullptr;

@@ -4,7 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/registry/TypeBuilder.h"
+#include "engine/registry/TypeBuilderFwd.h"
+#include "engine/registry/TypeInfo.h"
 
 namespace engine {
 
@@ -12,7 +13,8 @@ class TypeRegistry {
 public:
     static TypeRegistry& Get();
 
-    // Registers T under `name` and runs T::Reflect(builder) when T declares one.
+    // Registers T under `name` and runs T::Reflect(builder) when T declares one
+    // (the caller includes engine/registry/TypeBuilder.h or engine/core/ComponentReflect.h).
     template <class T>
     TypeInfo& Register(const char* name) {
         TypeInfo& info = TypeInfo::Of<T>();

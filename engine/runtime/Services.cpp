@@ -1,6 +1,7 @@
 #include "engine/runtime/Services.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"

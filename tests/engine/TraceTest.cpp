@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+
+#include <nlohmann/json.hpp>
 #include "engine/core/Trace.h"
 
 TEST(Trace, WritesStampedJsonLines) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/core/Component.h"
 #include "engine/registry/TypeRegistry.h"
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/ComponentReflect.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
