@@ -1,4 +1,5 @@
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Finite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,13 +16,12 @@ float Sanitize(float v, float lo, float hi, float fallback) {
     return std::clamp(v, lo, hi);
 }
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 VoiceParams SanitizeParams(VoiceParams p) {
     p.volume = Sanitize(p.volume, 0.0f, 1.0f, 0.0f);
     p.pan = Sanitize(p.pan, -1.0f, 1.0f, 0.0f);
     p.spatialBlend = Sanitize(p.spatialBlend, 0.0f, 1.0f, 0.0f);
-    if (!Finite(p.position)) p.position = glm::vec3(0.0f);
+    if (!IsFinite(p.position)) p.position = glm::vec3(0.0f);
     p.minDistance = std::isfinite(p.minDistance) ? std::max(p.minDistance, 0.0f) : 0.0f;
     p.maxDistance = std::isfinite(p.maxDistance) ? std::max(p.maxDistance, p.minDistance) : p.minDistance;
     if (p.oneShot) p.loop = false;
@@ -127,7 +127,7 @@ void AudioMixer::SetLoop(VoiceId id, bool loop) {
 }
 
 void AudioMixer::SetPosition(VoiceId id, const glm::vec3& position) {
-    if (!Finite(position)) return;
+    if (!IsFinite(position)) return;
     std::lock_guard lock(mutex_);
     ReapLocked();
     if (Voice* v = FindLocked(id)) v->params.position = position;
@@ -159,7 +159,7 @@ void AudioMixer::SetListener(const glm::vec3& position, const glm::vec3& forward
     glm::vec3 right = glm::cross(forward, up);
     float len = glm::length(right);
     std::lock_guard lock(mutex_);
-    if (Finite(position)) listenerPosition_ = position;
+    if (IsFinite(position)) listenerPosition_ = position;
     if (std::isfinite(len) && len > 1e-6f) listenerRight_ = right / len;
 }
 

@@ -13,23 +13,23 @@
 namespace engine {
 
 namespace {
-GraphicsRegistry& G() { return Engine::Current().Service<GraphicsRegistry>(); }
+GraphicsRegistry& Graphics() { return Engine::Current().Service<GraphicsRegistry>(); }
 } // namespace
 
-void MeshRenderer::OnEnable() { G().renderers.Add(this); }
-void MeshRenderer::OnDisable() { G().renderers.Remove(this); }
+void MeshRenderer::OnEnable() { Graphics().renderers.Add(this); }
+void MeshRenderer::OnDisable() { Graphics().renderers.Remove(this); }
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
     t.Field("primitive", &MeshRenderer::primitive).Field("color", &MeshRenderer::color).Field("castShadows", &MeshRenderer::castShadows);
 }
 
-void Light::OnEnable() { G().lights.Add(this); }
-void Light::OnDisable() { G().lights.Remove(this); }
+void Light::OnEnable() { Graphics().lights.Add(this); }
+void Light::OnDisable() { Graphics().lights.Remove(this); }
 void Light::Reflect(TypeBuilder<Light>& t) {
     t.Field("lightType", &Light::lightType).Field("intensity", &Light::intensity).Field("color", &Light::color).Field("range", &Light::range);
 }
 
-void LineRenderer::OnEnable() { G().lines.Add(this); }
-void LineRenderer::OnDisable() { G().lines.Remove(this); }
+void LineRenderer::OnEnable() { Graphics().lines.Add(this); }
+void LineRenderer::OnDisable() { Graphics().lines.Remove(this); }
 void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
     t.Field("positions", &LineRenderer::positions)
         .Field("startWidth", &LineRenderer::startWidth)

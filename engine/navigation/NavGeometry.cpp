@@ -2,15 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/Finite.h"
+
 namespace engine::NavGeometry {
-
-namespace {
-
-bool IsFinite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-} // namespace
 
 void AppendBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& rotation,
                std::vector<NavTriangle>& out) {

@@ -1,4 +1,5 @@
 #include "engine/navigation/NavMesh.h"
+#include "engine/core/Finite.h"
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -19,10 +20,6 @@ namespace {
 constexpr int kMaxSearchNodes = 8192;
 constexpr int kMaxRaycastPolys = 512;
 constexpr int kStraightenLookahead = 8;
-
-bool IsFinite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 float Distance2D(const glm::vec3& a, const glm::vec3& b) {
     return std::hypot(b.x - a.x, b.z - a.z);

@@ -1,4 +1,5 @@
 #include "engine/navigation/NavMeshBuilder.h"
+#include "engine/core/Finite.h"
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
@@ -28,10 +29,6 @@ constexpr unsigned short kWalkFlag = 1;
 constexpr int kMinTileCells = 16;
 constexpr int kMaxTileCells = 2048;
 constexpr float kSeamVertexSpacing = 4.0f; // metres between the vertices put along tile seams
-
-bool IsFinite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // Recast context that keeps the first error Recast reports, for the build message.
 class ErrorContext : public rcContext {

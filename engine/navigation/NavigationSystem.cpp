@@ -12,6 +12,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/Finite.h"
 #include "engine/navigation/NavMeshBuilder.h"
 
 namespace engine {
@@ -30,10 +31,6 @@ constexpr int kCorridorCapacity = NavMesh::kMaxPathPolys + 8;
 constexpr float kOptimizeRangeInRadii = 30.0f;
 constexpr int kSteerCorners = 4;             // corners string-pulled every step
 constexpr float kTurnMinSpeed = 0.05f;       // slower than this the heading is left alone
-
-bool IsFinite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 glm::vec3 Flat(glm::vec3 v) {
     v.y = 0.0f;

@@ -8,6 +8,7 @@
 
 #include "engine/core/ComponentReflect.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Finite.h"
 #include "engine/core/GameObject.h"
 #include "engine/navigation/components/NavigationWorld.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 NavigationSystem& Navigation() { return NavigationWorld::Current().system(); }
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 std::string Format(const glm::vec3& v) {
     char buf[96];
@@ -146,7 +146,7 @@ bool NavMeshAgent::Plan(NavigationWorld& world, const glm::vec3& target) {
 }
 
 bool NavMeshAgent::SetDestination(const glm::vec3& target) {
-    if (!Finite(target)) {
+    if (!IsFinite(target)) {
         ReportDestination("NavMeshAgent.SetDestination on '" + gameObject().name() + "': destination " + Format(target) +
                           " is not finite; no path");
         return false;
@@ -210,7 +210,7 @@ glm::vec3 NavMeshAgent::desiredVelocity() const {
 glm::vec3 NavMeshAgent::velocity() const { return agent_.IsNull() ? glm::vec3(0.0f) : Navigation().GetVelocity(agent_); }
 
 void NavMeshAgent::SetVelocity(const glm::vec3& velocity) {
-    if (!Finite(velocity)) {
+    if (!IsFinite(velocity)) {
         Debug::LogError("NavMeshAgent.SetVelocity on '" + gameObject().name() + "': velocity " + Format(velocity) +
                         " is not finite; ignored");
         return;
@@ -248,7 +248,7 @@ void NavMeshAgent::ResetPath() {
 }
 
 bool NavMeshAgent::Warp(const glm::vec3& position) {
-    if (!Finite(position)) {
+    if (!IsFinite(position)) {
         if (!reportedPlacement_)
             Debug::LogError("NavMeshAgent.Warp on '" + gameObject().name() + "': position " + Format(position) +
                             " is not finite; the agent stays where it is");
@@ -266,7 +266,7 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
 
 NavPathStatus NavMeshAgent::CalculatePath(const glm::vec3& target, std::vector<glm::vec3>& corners) const {
     corners.clear();
-    if (agent_.IsNull() || !Finite(target)) return NavPathStatus::Invalid;
+    if (agent_.IsNull() || !IsFinite(target)) return NavPathStatus::Invalid;
     return Navigation().CalculatePath(agent_, target, corners);
 }
 

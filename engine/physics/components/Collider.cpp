@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Finite.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/components/PhysicsSystem.h"
 #include "engine/physics/components/Rigidbody.h"
@@ -18,7 +19,6 @@ namespace {
 // relative to the body is recomputed from world transforms every step.
 constexpr float kRelativeSlack = 1e-4f;
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 } // namespace
 
@@ -29,7 +29,7 @@ void Collider::SetTrigger(bool isTrigger) {
 }
 
 void Collider::SetCenter(const glm::vec3& center) {
-    if (!Finite(center)) throw std::invalid_argument("Collider::SetCenter: center is not finite");
+    if (!IsFinite(center)) throw std::invalid_argument("Collider::SetCenter: center is not finite");
     if (center == center_) return;
     center_ = center;
     Rebuild();

@@ -16,16 +16,16 @@ namespace {
 
 PhysicsWorld& World() { return PhysicsSystem::Current().world(); }
 
-void RequireFinite(const char* where, float v, const char* what) {
+void CheckFinite(const char* where, float v, const char* what) {
     if (!std::isfinite(v)) throw std::invalid_argument(std::string("Rigidbody::") + where + ": " + what + " is not finite");
 }
 
-void RequireFinite(const char* where, const glm::vec3& v, const char* what) {
+void CheckFinite(const char* where, const glm::vec3& v, const char* what) {
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
         throw std::invalid_argument(std::string("Rigidbody::") + where + ": " + what + " is not finite");
 }
 
-glm::quat RequireRotation(const char* where, const glm::quat& q) {
+glm::quat CheckRotation(const char* where, const glm::quat& q) {
     const float len = glm::length(glm::vec4(q.x, q.y, q.z, q.w));
     if (!std::isfinite(len) || len < 1e-6f)
         throw std::invalid_argument(std::string("Rigidbody::") + where + ": not a valid rotation");
@@ -96,7 +96,7 @@ glm::bvec3 Rigidbody::FrozenRotation() const {
 glm::vec3 Rigidbody::velocity() const { return body_.valid() ? World().GetVelocity(body_) : glm::vec3(0.0f); }
 
 void Rigidbody::SetVelocity(const glm::vec3& velocity) {
-    RequireFinite("SetVelocity", velocity, "velocity");
+    CheckFinite("SetVelocity", velocity, "velocity");
     if (body_.valid()) World().SetVelocity(body_, velocity);
 }
 
@@ -105,14 +105,14 @@ glm::vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& velocity) {
-    RequireFinite("SetAngularVelocity", velocity, "angular velocity");
+    CheckFinite("SetAngularVelocity", velocity, "angular velocity");
     if (body_.valid()) World().SetAngularVelocity(body_, velocity);
 }
 
 glm::vec3 Rigidbody::position() const { return body_.valid() ? World().GetPosition(body_) : transform().position(); }
 
 void Rigidbody::SetPosition(const glm::vec3& position) {
-    RequireFinite("SetPosition", position, "position");
+    CheckFinite("SetPosition", position, "position");
     transform().SetPosition(position);
     if (!body_.valid()) return;
     World().SetPosition(body_, position);
@@ -122,7 +122,7 @@ void Rigidbody::SetPosition(const glm::vec3& position) {
 glm::quat Rigidbody::rotation() const { return body_.valid() ? World().GetRotation(body_) : transform().rotation(); }
 
 void Rigidbody::SetRotation(const glm::quat& rotation) {
-    transform().SetRotation(RequireRotation("SetRotation", rotation));
+    transform().SetRotation(CheckRotation("SetRotation", rotation));
     if (!body_.valid()) return;
     World().SetRotation(body_, transform().rotation());
     RecordTransform();
@@ -133,44 +133,44 @@ glm::vec3 Rigidbody::worldCenterOfMass() const {
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
-    RequireFinite("AddForce", force, "force");
+    CheckFinite("AddForce", force, "force");
     if (body_.valid()) World().AddForce(body_, force, mode);
 }
 
 void Rigidbody::AddRelativeForce(const glm::vec3& localForce, ForceMode mode) {
-    RequireFinite("AddRelativeForce", localForce, "force");
+    CheckFinite("AddRelativeForce", localForce, "force");
     AddForce(rotation() * localForce, mode);
 }
 
 void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& position, ForceMode mode) {
-    RequireFinite("AddForceAtPosition", force, "force");
-    RequireFinite("AddForceAtPosition", position, "position");
+    CheckFinite("AddForceAtPosition", force, "force");
+    CheckFinite("AddForceAtPosition", position, "position");
     if (body_.valid()) World().AddForceAtPosition(body_, force, position, mode);
 }
 
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
-    RequireFinite("AddTorque", torque, "torque");
+    CheckFinite("AddTorque", torque, "torque");
     if (body_.valid()) World().AddTorque(body_, torque, mode);
 }
 
 void Rigidbody::AddExplosionForce(float force, const glm::vec3& position, float radius, float upwardsModifier,
                                   ForceMode mode) {
-    RequireFinite("AddExplosionForce", force, "force");
-    RequireFinite("AddExplosionForce", position, "position");
-    RequireFinite("AddExplosionForce", upwardsModifier, "upwards modifier");
+    CheckFinite("AddExplosionForce", force, "force");
+    CheckFinite("AddExplosionForce", position, "position");
+    CheckFinite("AddExplosionForce", upwardsModifier, "upwards modifier");
     if (!std::isfinite(radius) || radius < 0.0f)
         throw std::invalid_argument("Rigidbody::AddExplosionForce: radius must be finite and >= 0");
     if (body_.valid()) World().AddExplosionForce(body_, force, position, radius, upwardsModifier, mode);
 }
 
 void Rigidbody::MovePosition(const glm::vec3& position) {
-    RequireFinite("MovePosition", position, "position");
+    CheckFinite("MovePosition", position, "position");
     movePosition_ = position;
     hasMovePosition_ = true;
 }
 
 void Rigidbody::MoveRotation(const glm::quat& rotation) {
-    moveRotation_ = RequireRotation("MoveRotation", rotation);
+    moveRotation_ = CheckRotation("MoveRotation", rotation);
     hasMoveRotation_ = true;
 }
 
