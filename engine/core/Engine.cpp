@@ -20,7 +20,14 @@ void Engine::Init(const EngineConfig& config) {
     if (current_) throw std::logic_error("only one engine may exist at a time");
     current_ = this;
     ProcessState::ResetAll();
-    runtime_ = EngineRuntime::Assemble(*this, config);
+    try {
+        runtime_ = EngineRuntime::Assemble(*this, config);
+    } catch (...) {
+        // An engine whose services could not be built never existed: the next one may start.
+        services_.Clear();
+        current_ = nullptr;
+        throw;
+    }
 }
 
 Engine::~Engine() {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
+
 #include "engine/core/Engine.h"
+#include "engine/core/EngineConfig.h"
 #include "engine/runtime/Services.h"
 
 using namespace engine;
@@ -26,4 +30,14 @@ TEST(ServicesTest, TheRuntimeProvidesEverySubsystemState) {
     EXPECT_EQ(slots.Find<UiSystem>(), &table.ui);
     EXPECT_EQ(slots.Find<PhysicsSystem>(), &table.physics);
     EXPECT_EQ(slots.Find<NavigationWorld>(), &table.navigation);
+}
+
+// Services that cannot be built (a save path that is a folder) leave no engine behind.
+TEST(ServicesTest, AnEngineThatFailsToStartLeavesRoomForTheNext) {
+    EngineConfig config;
+    config.prefsPath = std::filesystem::temp_directory_path().string();
+    EXPECT_THROW(Engine{config}, std::runtime_error);
+    EXPECT_FALSE(Engine::HasCurrent());
+    Engine next;
+    EXPECT_TRUE(Engine::HasCurrent());
 }
