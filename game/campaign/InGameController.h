@@ -120,6 +120,8 @@ private:
     int FirstActiveWeapon() const;
     int FirstWeaponNamed(const std::string& name) const;
     void AppendWeapon(int index);
+    // The rocket button's pulse, on while the launcher is offered and not in hand.
+    void SetRocketPulse(bool on);
 
     engine::Handle<engine::GameObject> simpleLevel;  // the level built from its template
     engine::Handle<engine::GameObject> TDM;          // the deathmatch arena built from its template
