@@ -7,6 +7,7 @@ void RegisterGameTypes() {
     RegisterCampaignTypes();
     RegisterEconomyTypes();
     RegisterMenuTypes();
+    RegisterHudTypes();
 }
 
 } // namespace game

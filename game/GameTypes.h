@@ -7,4 +7,5 @@ void RegisterShellTypes();
 void RegisterCampaignTypes();
 void RegisterEconomyTypes();
 void RegisterMenuTypes();
+void RegisterHudTypes();
 } // namespace game

@@ -57,11 +57,11 @@ private:
     void StartGameStatusUI(const std::string& MissionStatus);
     // Pays totalReward and totalXp into the wallet, once per panel.
     void PayReward();
-    // Adds `step` to tempNum each frame until it reaches `target`, showing the
-    // rounded running value in `label`.
-    engine::Routine CountUp(engine::Text* label, float target, float step);
+    // One frame of a count-up: while tempNum is below `target`, adds `step` and shows
+    // the rounded running value in `label`; false once the target is reached.
+    bool CountStep(const engine::Handle<engine::Text>& label, float target, float step);
+    // Replay, home and next level: the shared loading sequence, once per panel.
     void LoadScene(const std::string& scene);
-    engine::Routine LoadingScene(std::string scene);
 
     engine::Handle<InGameUIController> ref_InGameUIController;
     float totalKill = 0.0f;
@@ -69,7 +69,7 @@ private:
     float totalXp = 0.0f;
     float tempNum = 0.0f;
     bool rewardPaid_ = false;
-    bool isLoading_ = false;
+    engine::Coroutine loadingRoutine_;
 };
 
 } // namespace game

@@ -132,8 +132,11 @@ private:
     engine::Routine LoadingScene();
     // Shared tail of both end sequences.
     void ShowResult(const char* status);
+    // Bound entry points of the end sequences, and the component they run on: the
+    // in-game controller, else the HUD itself.
     void StartMissionCompleted();
     void StartLevelFailed();
+    engine::Component& SequenceOwner();
 
     engine::Handle<engine::GameObject> currentPanel;
     engine::Handle<InputControl> fpsInputControlComponent;
