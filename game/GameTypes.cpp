@@ -8,6 +8,7 @@ void RegisterGameTypes() {
     RegisterEconomyTypes();
     RegisterMenuTypes();
     RegisterHudTypes();
+    RegisterPlayerTypes();
 }
 
 } // namespace game

@@ -8,4 +8,5 @@ void RegisterCampaignTypes();
 void RegisterEconomyTypes();
 void RegisterMenuTypes();
 void RegisterHudTypes();
+void RegisterPlayerTypes();
 } // namespace game

@@ -1,0 +1,13 @@
+#include "game/GameTypes.h"
+
+#include "engine/registry/TypeRegistry.h"
+#include "game/player/InputControl.h"
+
+namespace game {
+
+void RegisterPlayerTypes() {
+    engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    r.Register<InputControl>("InputControl");
+}
+
+} // namespace game
