@@ -190,15 +190,18 @@ void InGameController::SetInitialReference() {
             } else {
                 engine::Debug::LogError("level template \"" + name + "\" does not exist");
             }
-            if (SelectedMission == kCampaign) simpleLevel = built;
-            else TDM = built;
+            if (SelectedMission == kCampaign) {
+                simpleLevel = built;
+                if (built && !built->GetComponentInChildren<_LevelManager>())
+                    engine::Debug::LogError("level template \"" + name + "\" has no _LevelManager");
+            } else {
+                TDM = built;
+            }
         }
     }
 
     if (simpleLevel) {
         _levelManager = simpleLevel->GetComponentInChildren<_LevelManager>();
-        if (!_levelManager)
-            engine::Debug::LogError("level template \"" + simpleLevel->name() + "\" has no _LevelManager");
     } else if (!TDM && !_levelManager) {
         // A scene that carries its own level (the bonus missions) plays that one.
         _levelManager = engine::FindObjectOfType<_LevelManager>();
