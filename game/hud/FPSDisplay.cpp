@@ -29,6 +29,8 @@ void FPSDisplay::Awake() {
 void FPSDisplay::Update() { deltaTime += (engine::Time::unscaledDeltaTime() - deltaTime) * kSmoothing; }
 
 void FPSDisplay::OnGUI() {
+    // A copy that is removing itself draws nothing in its last frame.
+    if (_instance.get().get() != this) return;
     const int w = engine::Screen::width();
     const int h = engine::Screen::height();
     const int size = h * 2 / 100;
