@@ -21,6 +21,7 @@
 #include "game/campaign/_LevelManager.h"
 #include "game/economy/WeaponsStoreController.h"
 #include "game/hud/InGameUIController.h"
+#include "game/player/InputControl.h"
 #include "game/player/KitHooks.h"
 #include "game/shell/SoundController.h"
 #include "kits/fps/FPSPlayer.h"
@@ -135,6 +136,10 @@ void InGameController::Awake() {
     if (!ref_InGameUIController) ref_InGameUIController = engine::FindObjectOfType<InGameUIController>();
     if (!ref_PlayerWeapon) ref_PlayerWeapon = engine::FindObjectOfType<kits::PlayerWeapons>();
     KitHooks::Install(NPCMgr.get());
+    if (Player) {
+        playerBody_ = Player->GetComponent<kits::FPSPlayer>();
+        playerInput_ = Player->GetComponent<InputControl>();
+    }
 
     if (RPGButton) RPGButton->SetActive(false);
     if (TimeObject) TimeObject->SetActive(false);
@@ -155,6 +160,11 @@ void InGameController::Start() {
         SendAnalytics("screen_visit", {{"screen_name", "InGameScreen"}});
         SendAnalytics("level_start", {{"level_index", levelNo}});
     }
+}
+
+void InGameController::Update() {
+    if (InputControl* input = playerInput_.get())
+        if (kits::FPSPlayer* body = playerBody_.get()) KitHooks::HoldFire(*input, body->aimingAtTarget(), isAutoFire);
 }
 
 void InGameController::OnDestroy() {

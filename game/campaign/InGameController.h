@@ -23,6 +23,7 @@ class Text;
 } // namespace engine
 
 namespace kits {
+class FPSPlayer;
 class NPCRegistry;
 class PlayerWeapons;
 } // namespace kits
@@ -30,6 +31,7 @@ class PlayerWeapons;
 namespace game {
 
 class InGameUIController;
+class InputControl;
 class _LevelManager;
 
 class InGameController : public engine::Component {
@@ -73,6 +75,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     // --- Operations (callable by name) ----------------------------------------------
@@ -132,6 +135,9 @@ private:
     bool isRPGLoaded = false;
     bool isAllEnemyRemoved = false;
     std::vector<float> PreviousCamValue{0.0f, 0.0f};
+    // The player's body and input bridge, for auto-fire each frame.
+    engine::Handle<kits::FPSPlayer> playerBody_;
+    engine::Handle<InputControl> playerInput_;
 };
 
 } // namespace game

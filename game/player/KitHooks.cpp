@@ -73,8 +73,10 @@ void KitHooks::OnAimTargetChanged(kits::FPSPlayer& player, bool onTarget) {
     InGameController* controller = InGameController::Instance();
     if (!controller) return;
     if (InputControl* input = player.gameObject().GetComponent<InputControl>())
-        input->fireHold = onTarget && controller->isAutoFire;
+        HoldFire(*input, onTarget, controller->isAutoFire);
 }
+
+void KitHooks::HoldFire(InputControl& input, bool onTarget, bool autoFire) { input.fireHold = onTarget && autoFire; }
 
 void KitHooks::OnGrenadeThrown() {
     WeaponsStoreController* store = WeaponsStoreController::Instance();

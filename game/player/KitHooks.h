@@ -21,6 +21,8 @@ struct DamageInfo;
 
 namespace game {
 
+class InputControl;
+
 class KitHooks {
 public:
     // Installs every handler below into the kits, and `registry` (may be null) as the
@@ -34,8 +36,10 @@ public:
     static void OnPlayerDied(kits::FPSPlayer& player, const kits::DamageInfo& damage);
     // A soldier died (once per death).
     static void OnSoldierDied(engine::GameObject& soldier, bool isSpecialEnemy, const std::string& killerName);
-    // Auto-fire holds the trigger while the aim is on a target.
+    // Auto-fire holds the trigger while the aim is on a target (the controller also
+    // applies it every frame, so switching auto-fire on while aiming fires at once).
     static void OnAimTargetChanged(kits::FPSPlayer& player, bool onTarget);
+    static void HoldFire(InputControl& input, bool onTarget, bool autoFire);
     static void OnGrenadeThrown();
 };
 

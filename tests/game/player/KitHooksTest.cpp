@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/graphics/Camera.h"
+#include "engine/physics/components/BoxCollider.h"
 #include "game/player/InputControl.h"
 #include "game/player/KitHooks.h"
 #include "kits/fps/FpsHooks.h"
@@ -131,4 +133,29 @@ TEST(KitHooks, WithoutAControllerTheKitsPlayByTheirOwnRules) {
     engine::GameObject* enemy = engine::GameObject::Create("Enemy");
     KitHooks::OnSoldierDied(*enemy, false, "");  // nothing to count it, nothing breaks
     KitHooks::OnAimTargetChanged(*s.body, true);
+}
+
+TEST(KitHooks, SwitchingAutoFireWhileAimingAtATargetHoldsAndReleasesAtTheNextFrame) {
+    PlayScene s;
+    auto* input = s.player->AddComponent<game::InputControl>();
+    engine::GameObject* view = engine::GameObject::Create("View");
+    view->transform().SetParent(&s.player->transform(), false);
+    view->transform().SetLocalPosition({0, 1.6f, 0});
+    s.body->viewCamera = view->AddComponent<engine::Camera>();
+    engine::GameObject* target = engine::GameObject::Create("Target");
+    target->SetTag("Flesh");
+    target->transform().SetPosition({0, 1.6f, 6});
+    target->AddComponent<engine::BoxCollider>();
+    s.Start();
+    s.player->transform().SetPosition({0, 0, 0});
+    s.player->transform().SetRotation(glm::quat(1, 0, 0, 0));
+    for (int i = 0; i < 3; ++i) s.Frame();
+    ASSERT_TRUE(s.body->aimingAtTarget());
+    EXPECT_FALSE(input->fireHold);
+    s.controller->isAutoFire = true;  // as the HUD's toggle does
+    s.Frame();
+    EXPECT_TRUE(input->fireHold);
+    s.controller->isAutoFire = false;
+    s.Frame();
+    EXPECT_FALSE(input->fireHold);
 }
