@@ -153,6 +153,15 @@ void InGameController::Awake() {
 }
 
 void InGameController::Start() {
+    // A scene's own level placed after this controller was not there at creation.
+    if (!_levelManager && !BuildsItsOwnLevel()) {
+        if (!ref_InGameUIController) ref_InGameUIController = engine::FindObjectOfType<InGameUIController>();
+        _levelManager = engine::FindObjectOfType<_LevelManager>();
+        if (_levelManager) {
+            TakeLevel();
+            OverrideForLevel();
+        }
+    }
     if (SoundController* sound = SoundController::Instance()) sound->PlayInGameMusic();
     if (SelectedMission == kDeathmatch) {
         SendAnalytics("screen_visit", {{"screen_name", "DeathMatch"}});
@@ -212,24 +221,14 @@ void InGameController::SetInitialReference() {
 
     if (simpleLevel) {
         _levelManager = simpleLevel->GetComponentInChildren<_LevelManager>();
-    } else if (!TDM && !_levelManager) {
-        // A scene that carries its own level (the bonus missions) plays that one.
+    } else if (!BuildsItsOwnLevel() && !_levelManager) {
+        // A scene that carries its own level (the bonus missions) plays that one; when
+        // the level comes later in the scene than this controller, Start takes it.
         _levelManager = engine::FindObjectOfType<_LevelManager>();
     }
 
-    if (_LevelManager* level = _levelManager.get()) {
-        if (engine::GameObject* start = level->GetPlayerPos(); start && Player) {
-            Player->transform().SetPosition(start->transform().position());
-            Player->transform().SetRotation(start->transform().rotation());
-        }
-        level->CallSetInitialReference();
-        if (InGameUIController* hud = ref_InGameUIController.get()) hud->WaitForTap();
-        if (targetCounter) targetCounter->gameObject().SetActive(true);
-        if (killCounter) killCounter->gameObject().SetActive(false);
-        totalEnemyPerLevel = level->GetTotalEnemies();
-        if (EnemyLeftText)
-            EnemyLeftText->SetText(std::to_string(level->GetTotalEnemiesKilled()) + "/" +
-                                   std::to_string(totalEnemyPerLevel));
+    if (_levelManager) {
+        TakeLevel();
     } else if (TDM) {
         // The deathmatch manager comes with the deathmatch; until then the arena is
         // built and its read-outs switched, and no spawn point or kill limit is read.
@@ -239,11 +238,34 @@ void InGameController::SetInitialReference() {
 
     SetPlayerWeapon();
     AllUnlockedWeapons();
-    if (_LevelManager* level = _levelManager.get(); level && level->isRequiredSpeceficGun)
-        OverridePlayerWeapon(level->requiredGunName);
+    OverrideForLevel();
 
     isAutoFire = engine::PlayerPrefs::GetFloat("isAutoFireOn") == 1.0f;
     if (InGameUIController* hud = ref_InGameUIController.get()) hud->SetAutoFireOnStart();
+}
+
+bool InGameController::BuildsItsOwnLevel() const {
+    return SelectedMission == kCampaign || SelectedMission == kDeathmatch;
+}
+
+void InGameController::TakeLevel() {
+    _LevelManager* level = _levelManager.get();
+    if (engine::GameObject* start = level->GetPlayerPos(); start && Player) {
+        Player->transform().SetPosition(start->transform().position());
+        Player->transform().SetRotation(start->transform().rotation());
+    }
+    level->CallSetInitialReference();
+    if (InGameUIController* hud = ref_InGameUIController.get()) hud->WaitForTap();
+    if (targetCounter) targetCounter->gameObject().SetActive(true);
+    if (killCounter) killCounter->gameObject().SetActive(false);
+    totalEnemyPerLevel = level->GetTotalEnemies();
+    if (EnemyLeftText)
+        EnemyLeftText->SetText(std::to_string(level->GetTotalEnemiesKilled()) + "/" + std::to_string(totalEnemyPerLevel));
+}
+
+void InGameController::OverrideForLevel() {
+    if (_LevelManager* level = _levelManager.get(); level && level->isRequiredSpeceficGun)
+        OverridePlayerWeapon(level->requiredGunName);
 }
 
 // --- Weapons ------------------------------------------------------------------------

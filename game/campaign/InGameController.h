@@ -115,6 +115,13 @@ public:
     static void Reflect(engine::TypeBuilder<InGameController>& t);
 
 private:
+    // The campaign and the deathmatch build their level from a template; other
+    // missions (the bonus levels) play the level their scene carries.
+    bool BuildsItsOwnLevel() const;
+    // Places the player, sets the level up, opens the objective and writes the read-out.
+    void TakeLevel();
+    // The level's required start weapon, if it names one.
+    void OverrideForLevel();
     // Once-only end of the mission; false when it had already ended.
     bool EndOnce(bool& flag);
     void ReportLevelEnd(const char* event);

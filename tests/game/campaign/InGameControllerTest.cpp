@@ -309,3 +309,35 @@ TEST(InGameController, EveryFieldIsReadableByName) {
     EXPECT_EQ(PlayScene::Print(*c, "totalEnemyPerLevel"), "7");
     EXPECT_EQ(PlayScene::Print(*c, "lastWeaponIndex"), "2");
 }
+
+TEST(InGameController, BonusSceneLevelAfterTheControllerIsTakenWhenItFirstRuns) {
+    PlayScene s;
+    InGameController* c = s.Start("Bonus Mission", 0);
+    EXPECT_EQ(s.Level(), nullptr);
+    // The scene's level wakes after the controller, as a later root of the scene does.
+    engine::GameObject* level = engine::GameObject::Create("BonusLevel");
+    level->SetActive(false);
+    auto* manager = level->AddComponent<game::_LevelManager>();
+    engine::GameObject* wave = engine::GameObject::Create("Wave0");
+    wave->transform().SetParent(&level->transform(), false);
+    engine::GameObject::Create("E")->transform().SetParent(&wave->transform(), false);
+    manager->currentLevel.Enemies.emplace_back(wave);
+    manager->currentLevel.nextWave = {1};
+    level->SetActive(true);
+    s.Frame();
+    ASSERT_EQ(s.Level(), manager);
+    EXPECT_EQ(s.enemyText->text(), "0/1");
+    c->StartGameLevel();
+    manager->EnemyDead(false);
+    EXPECT_TRUE(c->isMissionComplete);
+}
+
+TEST(InGameController, CampaignWithoutItsTemplateDoesNotTakeAnotherLevel) {
+    PlayScene s;
+    engine::GameObject* level = engine::GameObject::Create("Stray");
+    level->AddComponent<game::_LevelManager>();
+    s.Start("Mission_1", 3);  // no Mission_4 template
+    s.Frame();
+    EXPECT_EQ(s.Level(), nullptr);
+    EXPECT_TRUE(s.pauseBtn->activeSelf());  // the player can still pause and leave
+}
