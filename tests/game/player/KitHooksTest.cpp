@@ -7,6 +7,7 @@
 #include "kits/fps/FpsHooks.h"
 #include "kits/soldiers/AISoldier.h"
 #include "kits/soldiers/NPCRegistry.h"
+#include "kits/soldiers/SoldierHealth.h"
 #include "kits/soldiers/SoldierHooks.h"
 #include "tests/game/campaign/CampaignTestSupport.h"
 
@@ -158,4 +159,22 @@ TEST(KitHooks, SwitchingAutoFireWhileAimingAtATargetHoldsAndReleasesAtTheNextFra
     s.controller->isAutoFire = false;
     s.Frame();
     EXPECT_FALSE(input->fireHold);
+}
+
+TEST(KitHooks, AKilledSoldierOfAWaveCountsOnceForTheLevel) {
+    PlayScene s;
+    s.Start();
+    s.controller->StartGameLevel();
+    // A real soldier in wave 0 of the level.
+    engine::GameObject* wave = s.Level()->currentLevel.Enemies[0].get();
+    engine::GameObject* soldier = engine::GameObject::Create("Soldier");
+    soldier->SetActive(false);
+    soldier->transform().SetParent(&wave->transform(), false);
+    soldier->AddComponent<kits::AISoldier>()->isSpecialEnemy = false;
+    auto* health = soldier->AddComponent<kits::SoldierHealth>();
+    soldier->SetActive(true);
+    health->ApplyDamage(500.0f);
+    health->ApplyDamage(500.0f);  // a body that is down dies once
+    EXPECT_EQ(s.Level()->GetTotalEnemiesKilled(), 1);
+    EXPECT_EQ(s.enemyText->text(), "1/7");
 }
