@@ -236,6 +236,9 @@ void InGameController::SetInitialReference() {
         if (killCounter) killCounter->gameObject().SetActive(true);
     }
 
+    // The cycle is built afresh, so the second run after a cut-scene does not list a weapon twice.
+    UnlockedWeapons.clear();
+    UnlockedWeaponsIndex.clear();
     SetPlayerWeapon();
     AllUnlockedWeapons();
     OverrideForLevel();
@@ -260,7 +263,8 @@ void InGameController::TakeLevel() {
     if (killCounter) killCounter->gameObject().SetActive(false);
     totalEnemyPerLevel = level->GetTotalEnemies();
     if (EnemyLeftText)
-        EnemyLeftText->SetText(std::to_string(level->GetTotalEnemiesKilled()) + "/" + std::to_string(totalEnemyPerLevel));
+        EnemyLeftText->SetText(std::to_string(level->GetTotalEnemiesKilled()) + "/" +
+                               std::to_string(totalEnemyPerLevel));
 }
 
 void InGameController::OverrideForLevel() {

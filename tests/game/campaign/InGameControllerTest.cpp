@@ -341,3 +341,20 @@ TEST(InGameController, CampaignWithoutItsTemplateDoesNotTakeAnotherLevel) {
     EXPECT_EQ(s.Level(), nullptr);
     EXPECT_TRUE(s.pauseBtn->activeSelf());  // the player can still pause and leave
 }
+
+TEST(InGameController, SetUpAgainAfterACutSceneBuildsTheLevelOnce) {
+    PlayScene s;
+    s.store->PurchaseWeapon("M4");
+    InGameController* c = s.Start();
+    game::_LevelManager* first = s.Level();
+    c->SkipOrLoadLevelAfterCutScene();
+    EXPECT_EQ(s.Level(), first);
+    int managers = 0;
+    s.engine->ForEachObject([&](engine::GameObject& o) {
+        if (o.GetComponent<game::_LevelManager>() && !o.IsDestroying()) ++managers;
+    });
+    EXPECT_EQ(managers, 1);
+    EXPECT_EQ(c->UnlockedWeaponsIndex, (std::vector<int>{2, 3}));
+    EXPECT_EQ(s.enemyText->text(), "0/7");
+    EXPECT_TRUE(s.player->activeSelf());
+}
