@@ -5,6 +5,7 @@
 
 #include "engine/content/SceneManager.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Slider.h"
 #include "game/campaign/_LevelManager.h"
@@ -167,6 +168,23 @@ TEST_F(BaseUITest, LeavingDuringTheCountUpKeepsTheRewardPaidOnce) {
     EXPECT_EQ(wallet().GetTotalCoins(), 500);
     EXPECT_EQ(wallet().GetTotalXP(), 100);
     EXPECT_EQ(PlayerPrefs::GetInt(Keys::TotalCoins), 500);
+}
+
+TEST(BaseUIStoreTest, TheRewardIsInTheStoreFileInTheFrameThePanelOpens) {
+    struct Scene : hudtest::HudScene {
+        Scene() : HudScene(true) {}
+    } scene;
+    scene.Build(0);
+    scene.Advance(0.2);
+    scene.hud->TAPTOPlay();
+    for (int i = 0; i < 3; ++i) scene.controller->_levelManager->EnemyDead(false);
+    while (!scene.hud->CurrentPanel()) scene.engine->Frame(1.0 / 60);
+    // Read by another connection while the game still runs, as after a kill right now.
+    engine::PrefStore file;
+    ASSERT_TRUE(file.OpenReadOnly((scene.dir / "prefs.sqlite").string()));
+    EXPECT_EQ(file.GetInt(Keys::TotalCoins), 500);
+    EXPECT_EQ(file.GetInt(Keys::TotalXP), 100);
+    EXPECT_EQ(file.GetInt("Mission_1"), 1);
 }
 
 TEST_F(BaseUITest, NextLevelReturnsToMissionSelectionWithTheNextLevelChosen) {

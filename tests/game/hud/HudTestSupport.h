@@ -55,7 +55,8 @@ struct HudScene {
     kits::FPSPlayer* player = nullptr;
     engine::GameObject* kitCanvas = nullptr;
 
-    HudScene() {
+    // onDisk: the preference store is a file in the test's folder (prefs.sqlite).
+    explicit HudScene(bool onDisk = false) {
         engine::RegisterEngineTypes();
         engine::RegisterUiTypes();
         kits::RegisterKitTypes();
@@ -63,6 +64,7 @@ struct HudScene {
         engine::EngineConfig cfg;
         cfg.contentDir = FPS_TEST_FIXTURES "/hud";
         cfg.tracePath = trace.string();
+        if (onDisk) cfg.prefsPath = (dir / "prefs.sqlite").string();
         engine = std::make_unique<engine::Engine>(cfg);
         engine::Instantiate(engine::Resources::Load("Services"));
     }
