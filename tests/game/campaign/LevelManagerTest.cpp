@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/components/BoxCollider.h"
+#include "engine/physics/components/CharacterController.h"
 #include "engine/physics/components/Rigidbody.h"
 #include "engine/time/Time.h"
 #include "game/campaign/ExtractionPoint.h"
@@ -125,6 +127,26 @@ TEST(LevelManager, ExtractionPointCompletesTheMission) {
     EXPECT_TRUE(s.controller->isMissionComplete);
     extraction->PlayerReached();
     EXPECT_EQ(TraceEvents(s.trace, "mission_complete").size(), 1u);
+}
+
+TEST(LevelManager, WalkingIntoTheExtractionTriggerWins) {
+    PlayScene s;
+    auto* cc = s.player->AddComponent<engine::CharacterController>();
+    s.Start();
+    engine::GameObject* point = engine::GameObject::Create("Extraction");
+    point->transform().SetPosition(s.player->transform().position() + glm::vec3(0, 1, 5));
+    auto* box = point->AddComponent<engine::BoxCollider>();
+    box->SetSize({2, 2, 2});
+    box->SetTrigger(true);
+    point->AddComponent<game::ExtractionPoint>();
+    s.Level()->currentLevel.GoToExractionPoint = point;
+    for (int i = 0; i < 5; ++i) s.Frame(0.02f);
+    EXPECT_FALSE(s.controller->isMissionComplete);
+    for (int i = 0; i < 60 && !s.controller->isMissionComplete; ++i) {
+        cc->Move({0, 0, 0.2f});
+        s.Frame(0.02f);
+    }
+    EXPECT_TRUE(s.controller->isMissionComplete);
 }
 
 TEST(LevelManager, StandingPlayerIsFrozenAfterTwoSecondsOfGameTime) {
