@@ -25,6 +25,8 @@
 #include "game/campaign/_LevelManager.h"
 #include "kits/KitTypes.h"
 #include "kits/soldiers/AISoldier.h"
+#include "kits/soldiers/SoldierHealth.h"
+#include "game/hud/InGameUIController.h"
 
 using engine::GameObject;
 using game::_LevelManager;
@@ -133,6 +135,40 @@ TEST_F(ShippedLevelsTest, BonusScenesCarryTheirOwnLevel) {
         ASSERT_NE(level, nullptr);
         const Shape s = Inspect(*level);
         EXPECT_EQ(s.enemies, PromisedEnemies(catalogue->GetCurrentObjective("Bonus Mission", levelNo)));
+    }
+}
+
+// The in-game controller builds nothing for the bonus mission; it plays the level
+// the scene carries, wave by wave, to the win.
+TEST_F(ShippedLevelsTest, BonusLevelsAreWonByKillingTheirSoldiers) {
+    ASSERT_NE(catalogue, nullptr);
+    for (int levelNo : {0, 2}) {
+        const std::string scene = catalogue->GetSceneName("Bonus Mission", levelNo);
+        SCOPED_TRACE(scene);
+        catalogue->SetSelectedMission("Bonus Mission");
+        catalogue->SelectedLevel = levelNo;
+        engine.services().scenes.LoadNow(scene);
+        engine.Frame(1.0 / 60);
+        auto* controller = game::InGameController::Instance();
+        ASSERT_NE(controller, nullptr);
+        ASSERT_NE(controller->_levelManager.get(), nullptr);
+        _LevelManager& level = *controller->_levelManager;
+        const int total = level.GetTotalEnemies();
+        ASSERT_GT(total, 0);
+        engine::FindObjectOfType<game::InGameUIController>()->TAPTOPlay();
+        for (int frame = 0; frame < 600 && !controller->isMissionComplete; ++frame) {
+            // Every live soldier of the waves out so far is shot down.
+            for (const auto& wave : level.currentLevel.Enemies)
+                for (int i = 0; wave && wave->activeInHierarchy() && i < wave->transform().childCount(); ++i)
+                    if (auto* h = wave->transform().GetChild(i)->gameObject().GetComponent<kits::SoldierHealth>();
+                        h && !h->IsDead())
+                        h->ApplyDamage(1000.0f);
+            engine.Frame(1.0 / 60);
+        }
+        EXPECT_TRUE(controller->isMissionComplete);
+        EXPECT_FALSE(controller->isGameOver);
+        EXPECT_EQ(level.GetTotalEnemiesKilled(), total);
+        EXPECT_EQ(level.GetTotalEnemyLeft(), 0);
     }
 }
 
