@@ -204,15 +204,16 @@ void InGameController::SetInitialReference() {
                 try {
                     built = engine::Instantiate(tmpl);
                 } catch (const engine::ContentError& e) {
-                    engine::Debug::LogError("level template \"" + name + "\" cannot be built: " + e.what());
+                    _LevelManager::ReportProblem("level template \"" + name + "\" cannot be built: " +
+                                                 e.what());
                 }
             } else {
-                engine::Debug::LogError("level template \"" + name + "\" does not exist");
+                _LevelManager::ReportProblem("level template \"" + name + "\" does not exist");
             }
             if (SelectedMission == kCampaign) {
                 simpleLevel = built;
                 if (built && !built->GetComponentInChildren<_LevelManager>())
-                    engine::Debug::LogError("level template \"" + name + "\" has no _LevelManager");
+                    _LevelManager::ReportProblem("level template \"" + name + "\" has no _LevelManager");
             } else {
                 TDM = built;
             }

@@ -1,5 +1,6 @@
 #include "game/campaign/_LevelManager.h"
 
+#include "engine/app/TraceLog.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
@@ -53,6 +54,11 @@ void _LevelManager::Reflect(engine::TypeBuilder<_LevelManager>& t) {
         .Method("SetTotalRGP", &_LevelManager::SetTotalRGP);
 }
 
+void _LevelManager::ReportProblem(const std::string& text) {
+    engine::Debug::LogError(text);
+    engine::TraceLog::Event("level_error", {{"text", text}});
+}
+
 void _LevelManager::CallSetInitialReference() { SetIntialReference(); }
 
 engine::GameObject* _LevelManager::GetPlayerPos() const { return currentLevel.playerPos.get(); }
@@ -86,7 +92,7 @@ void _LevelManager::SetIntialReference() {
 
     if (currentLevel.nextWave.size() != currentLevel.Enemies.size() && !shortListsReported_) {
         shortListsReported_ = true;
-        engine::Debug::LogError("_LevelManager on \"" + gameObject().name() + "\": " +
+        ReportProblem("_LevelManager on \"" + gameObject().name() + "\": " +
                                 std::to_string(currentLevel.Enemies.size()) + " waves but " +
                                 std::to_string(currentLevel.nextWave.size()) + " thresholds");
     }
@@ -94,7 +100,7 @@ void _LevelManager::SetIntialReference() {
     totalWaves = static_cast<int>(currentLevel.Enemies.size());
     if (totalWaves > 0) totalWaveEnemy = ThresholdOf(0);
     if (totalEnemies == 0 && !currentLevel.isSpecialTask && !currentLevel.GoToExractionPoint && !isToDefuseBomb)
-        engine::Debug::LogError("_LevelManager on \"" + gameObject().name() + "\" has no enemies to end the level");
+        ReportProblem("_LevelManager on \"" + gameObject().name() + "\" has no enemies to end the level");
 
     InGameController* controller = InGameController::Instance();
     if (currentLevel.ShowTargetOnStart) {

@@ -58,6 +58,10 @@ public:
     int currentWaveIndex() const { return currentWave; }
     int totalWaveCount() const { return totalWaves; }
 
+    // A level that cannot be played as authored: one error line, and a "level_error"
+    // trace event (the game switches its log output off, the trace stays).
+    static void ReportProblem(const std::string& text);
+
     static void Reflect(engine::TypeBuilder<_LevelManager>& t);
 
 private:

@@ -271,6 +271,7 @@ TEST(InGameController, MissingOrBrokenLevelTemplatesAreLoggedAndLeaveTheSceneSta
         for (const auto& e : TraceEvents(s.trace, "log"))
             if (e.value("text", "").find(c.log) != std::string::npos) ++lines;
         EXPECT_EQ(lines, 1);
+        EXPECT_EQ(TraceEvents(s.trace, "level_error").size(), 1u);
     }
 }
 
