@@ -5,6 +5,8 @@
 // is called. Trace events are read back from a file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -36,7 +38,8 @@ namespace campaigntest {
 
 // The kit's weapon list: the last three are not cycled by AddAllWeapons.
 inline const std::vector<std::string>& KitWeapons() {
-    static const std::vector<std::string> names{"!Unarmed", "Pistol", "AK47", "M4", "RPG", "Knife", "Flare", "Binocular"};
+    static const std::vector<std::string> names{"!Unarmed", "Pistol", "AK47", "M4",
+                                                "RPG",      "Knife",  "Flare", "Binocular"};
     return names;
 }
 
@@ -74,7 +77,8 @@ struct PlayScene {
         game::RegisterGameTypes();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = std::filesystem::temp_directory_path() /
-              ("fps_campaign_" + std::string(info->test_suite_name()) + "_" + info->name());
+              ("fps_campaign_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+               std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         trace = dir / "trace.jsonl";
