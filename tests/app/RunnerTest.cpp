@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,7 +18,10 @@ namespace {
 struct RunnerTest : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("fps_runner_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // Per process too: suites of other build folders may run the same test at once.
+        dir = fs::temp_directory_path() /
+              ("fps_runner_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
