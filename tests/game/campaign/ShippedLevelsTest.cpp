@@ -172,4 +172,37 @@ TEST_F(ShippedLevelsTest, BonusLevelsAreWonByKillingTheirSoldiers) {
     }
 }
 
+// The last campaign level is not won by the last kill; walking into the extraction
+// point wins it.
+TEST_F(ShippedLevelsTest, LastLevelEndsAtTheExtractionPoint) {
+    ASSERT_NE(catalogue, nullptr);
+    catalogue->SetSelectedMission("Mission_1");
+    catalogue->SelectedLevel = 11;
+    engine.services().scenes.LoadNow(catalogue->GetSceneName());
+    engine.Frame(1.0 / 60);
+    auto* controller = game::InGameController::Instance();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->_levelManager.get(), nullptr);
+    _LevelManager& level = *controller->_levelManager;
+    engine::FindObjectOfType<game::InGameUIController>()->TAPTOPlay();
+    for (int frame = 0; frame < 600 && level.GetTotalEnemyLeft() > 0; ++frame) {
+        for (const auto& wave : level.currentLevel.Enemies)
+            for (int i = 0; wave && wave->activeInHierarchy() && i < wave->transform().childCount(); ++i)
+                if (auto* h = wave->transform().GetChild(i)->gameObject().GetComponent<kits::SoldierHealth>();
+                    h && !h->IsDead())
+                    h->ApplyDamage(1000.0f);
+        engine.Frame(1.0 / 60);
+    }
+    EXPECT_EQ(level.GetTotalEnemyLeft(), 0);
+    for (int i = 0; i < 30; ++i) engine.Frame(1.0 / 60);
+    EXPECT_FALSE(controller->isMissionComplete);
+
+    GameObject* point = level.currentLevel.GoToExractionPoint.get();
+    ASSERT_NE(point, nullptr);
+    controller->Player->transform().SetPosition(point->transform().position() + glm::vec3(0.0f, 0.1f, 0.0f));
+    for (int i = 0; i < 30 && !controller->isMissionComplete; ++i) engine.Frame(1.0 / 60);
+    EXPECT_TRUE(controller->isMissionComplete);
+    EXPECT_FALSE(controller->isGameOver);
+}
+
 } // namespace
