@@ -255,4 +255,51 @@ TEST_F(CampaignEndToEndTest, ThePlayerKilledFailsTheLevelPaysAFifthAndUnlocksNot
     EXPECT_TRUE(menuAfter);
 }
 
+// The on-screen controls by pointer (the first finger), as a player on a touch screen
+// or with a mouse uses them. Screen pixels at 1280x720, origin bottom left; each value
+// printed is the one the previous frame's updates left.
+TEST_F(CampaignEndToEndTest, OnScreenControlsWorkByPointer) {
+    std::ostringstream s;
+    s << Opening(5.6)
+      << "6.0 pointer 180 180 down\n"      // the stick's centre
+      << "6.1 pointer 270 180 down\n"      // dragged full right
+      << "6.2 print InputControl.moveX\n"
+      << "6.2 print InputControl.sprintHold\n"
+      << "6.3 pointer 270 180 up\n"
+      << "6.4 print InputControl.moveX\n"
+      << "6.5 pointer 1080 670 down\n"     // auto-fire, top right
+      << "6.55 pointer 1080 670 up\n"
+      << "6.6 print InGameController.isAutoFire\n"
+      << "6.7 pointer 1135 155 down\n"     // FIRE, held
+      << "6.75 print FpsInput.fire\n"
+      << "6.8 pointer 1135 155 up\n"
+      << "6.85 print FpsInput.fire\n"
+      << "6.9 pointer 910 240 down\n"      // GRENADE, held (two in stock at first start)
+      << "6.95 print InputControl.grenadeHold\n"
+      << "7.0 pointer 910 240 up\n"
+      << "7.05 print InputControl.grenadeHold\n"
+      << "7.1 pointer 1000 500 down\n"     // the look area: 100 px to the left
+      << "7.2 pointer 900 500 down\n"
+      << "7.21 print InputControl.lookX\n"
+      << "7.3 pointer 900 500 up\n"
+      << "10.0 pointer 1220 670 down\n"    // pause, after the first 3 s
+      << "10.05 pointer 1220 670 up\n"
+      << "10.1 print InGameUIController.currentPanel\n"
+      << "10.5 tap ResumeButton\n"
+      << "10.6 print InGameUIController.currentPanel\n"
+      << "11 quit\n";
+    const PlayedRun run = Play(s.str());
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(Values(run, "InputControl.moveX"), (std::vector<std::string>{"1", "0"}));
+    EXPECT_EQ(Values(run, "InputControl.sprintHold"), std::vector<std::string>{"true"});
+    EXPECT_EQ(Values(run, "InGameController.isAutoFire"), std::vector<std::string>{"true"});
+    EXPECT_EQ(Values(run, "FpsInput.fire"), (std::vector<std::string>{"true", "false"}));
+    EXPECT_EQ(Values(run, "InputControl.grenadeHold"), (std::vector<std::string>{"true", "false"}));
+    EXPECT_EQ(Values(run, "InputControl.lookX"), std::vector<std::string>{"-12"});  // 100 px at 0.12
+    const std::vector<std::string> panel = Values(run, "InGameUIController.currentPanel");
+    ASSERT_EQ(panel.size(), 2u);
+    EXPECT_NE(panel[0].find("PausePanel"), std::string::npos) << panel[0];
+    EXPECT_EQ(panel[1].find("PausePanel"), std::string::npos) << panel[1];
+}
+
 } // namespace
