@@ -167,6 +167,7 @@ TEST_F(CampaignEndToEndTest, WinningTheFirstLevelPaysTheRewardUnlocksTheNextAndG
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(FirstEvent(run.trace, "mission_failed"), nullptr);
     EXPECT_EQ(FirstEvent(run.trace, "player_death"), nullptr);
+    EXPECT_EQ(FirstEvent(run.trace, "level_error"), nullptr);
     const json* complete = FirstEvent(run.trace, "mission_complete");
     EXPECT_NEAR(Time(complete), lastKill, 0.05);
     EXPECT_NE(FirstEvent(run.trace, "analytics", "name", "\"level_complete\""), nullptr);
