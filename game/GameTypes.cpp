@@ -7,6 +7,8 @@ void RegisterGameTypes() {
     RegisterCampaignTypes();
     RegisterEconomyTypes();
     RegisterMenuTypes();
+    RegisterHudTypes();
+    RegisterPlayerTypes();
 }
 
 } // namespace game

@@ -7,4 +7,6 @@ void RegisterShellTypes();
 void RegisterCampaignTypes();
 void RegisterEconomyTypes();
 void RegisterMenuTypes();
+void RegisterHudTypes();
+void RegisterPlayerTypes();
 } // namespace game

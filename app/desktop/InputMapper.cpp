@@ -37,14 +37,21 @@ const char* const kDefaultMap = R"({
     "Grenade":    { "keys": ["g"], "pad": ["rightshoulder"] },
     "NextWeapon": { "keys": ["q"], "wheel": ["up", "down"], "pad": ["y"] },
     "Cancel":     { "keys": ["escape"], "pad": ["back"] },
-    "Submit":     { "keys": ["return"], "pad": ["start"] }
+    "Submit":     { "keys": ["return"], "pad": ["start"] },
+    "Fire":       { "mouse": ["left"], "padAxes": ["righttrigger"] },
+    "Zoom":       { "mouse": ["right"] },
+    "Select Next Weapon": { "keys": ["q"], "wheel": ["up", "down"], "pad": ["y"] },
+    "Fire Mode":  { "keys": ["v"], "pad": ["dpup"] },
+    "Prone":      { "keys": ["z"], "pad": ["dpdown"] }
   },
   "axes": {
     "Horizontal": { "keys": { "d": 1, "right": 1, "a": -1, "left": -1 }, "pad": { "leftx": 1 } },
     "Vertical":   { "keys": { "w": 1, "up": 1, "s": -1, "down": -1 }, "pad": { "lefty": -1 } },
     "Mouse X":    { "mouse": { "x": 0.1 }, "pad": { "rightx": 1 } },
     "Mouse Y":    { "mouse": { "y": -0.1 }, "pad": { "righty": -1 } },
-    "Mouse ScrollWheel": { "wheel": 0.1 }
+    "Mouse ScrollWheel": { "wheel": 0.1 },
+    "Mouse Scroll Wheel": { "wheel": 0.1 },
+    "Xbox L Trigger": { "pad": { "lefttrigger": 1 } }
   }
 })";
 

@@ -7,6 +7,7 @@
 #include "app/desktop/DesktopFrontend.h"
 #include "app/desktop/InputMapper.h"
 #include "app/runner/AppTypes.h"
+#include "app/runner/LevelContentChecker.h"
 #include "app/runner/Runner.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/ContentLoader.h"
@@ -104,6 +105,9 @@ int ContentValidator::Validate(const std::string& dir, std::ostream& out, std::o
         report.Check(content.SceneFile(name), [&] { build(content.FindScene(name)); });
     for (const std::string& path : resources)
         report.Check(content.TemplateFile(path), [&] { build(content.FindTemplate(path)); });
+
+    // Campaign levels: the catalogue's scenes, level templates and their waves.
+    LevelContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
 
     // What code looks up by name has to be there too.
     std::vector<const DeclaredName*> declared = DeclaredName::All();

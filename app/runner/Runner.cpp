@@ -13,6 +13,7 @@
 #include "app/session/ScriptPlayer.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/registry/ContentError.h"
@@ -45,7 +46,9 @@ int Runner::Run() {
     Script script;
     if (!options_.scriptPath.empty()) {
         std::string error;
-        const ScriptInputs inputs{controls.ButtonNames(), controls.AxisNames()};
+        ScriptInputs inputs{controls.ButtonNames(), controls.AxisNames()};
+        inputs.scenes = ContentLibrary(contentDir).SceneNames();
+        inputs.scenesKnown = true;
         if (!Script::Load(options_.scriptPath, inputs, script, error)) {
             std::cerr << "fps: " << error << "\n";
             return 2;

@@ -224,12 +224,21 @@ bool Script::Parse(const std::string& text, const std::string& name, const Scrip
             if (!Finite(x, a.x) || !Finite(y, a.y) || (state != "down" && state != "up") || !rest.empty())
                 return fail("expected: pointer X Y down|up");
             a.down = state == "down";
+        } else if (action == "load") {
+            a.kind = ScriptAction::Kind::Load;
+            std::string_view scene;
+            std::string why;
+            if (!NextArg(rest, scene, why)) return fail(why);
+            if (scene.empty() || !rest.empty()) return fail("expected: load SCENE");
+            a.text = std::string(scene);
+            if (inputs.scenesKnown && !Contains(inputs.scenes, a.text))
+                return fail("unknown scene \"" + a.text + "\" (the content has " + Listed(inputs.scenes) + ")");
         } else if (action == "quit") {
             a.kind = ScriptAction::Kind::Quit;
             if (!rest.empty()) return fail("quit takes no argument");
         } else {
             return fail("unknown action \"" + std::string(action) +
-                        "\" (expected call, tap, axis, press, release, key, pointer, print or quit)");
+                        "\" (expected call, tap, axis, press, release, key, pointer, print, load or quit)");
         }
         out.actions_.push_back(std::move(a));
     }

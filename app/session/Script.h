@@ -19,11 +19,11 @@ struct FieldInfo;
 namespace app {
 
 struct ScriptAction {
-    enum class Kind { Call, Tap, Axis, Press, Release, Key, Pointer, Print, Quit };
+    enum class Kind { Call, Tap, Axis, Press, Release, Key, Pointer, Print, Load, Quit };
     int line = 0;
     double at = 0.0;
     Kind kind = Kind::Quit;
-    std::string text;   // Type.Method / Type.field / path / input name
+    std::string text;   // Type.Method / Type.field / path / input name / scene
     engine::NameId name = 0;  // the input name of axis, press, release and key
     const engine::TypeInfo* type = nullptr;
     const engine::MethodInfo* method = nullptr;
@@ -35,10 +35,13 @@ struct ScriptAction {
 };
 
 // The named buttons and axes the controls define: the only names `press`,
-// `release` and `axis` may drive.
+// `release` and `axis` may drive; and, when the content folder is known, the scenes
+// `load` may name.
 struct ScriptInputs {
     std::vector<std::string> buttons;
     std::vector<std::string> axes;
+    std::vector<std::string> scenes;
+    bool scenesKnown = false;
 };
 
 class Script {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/registry/ContentError.h"
 #include "engine/registry/TypeInfo.h"
 #include "engine/runtime/Services.h"
 
@@ -51,8 +52,9 @@ bool ScriptPlayer::Execute(Engine& engine, const ScriptAction& a, bool& quit, st
         return true;
     }
     case ScriptAction::Kind::Print: {
-        Component* target = FirstActive(engine, *a.type);
-        if (!target) {
+        // Process-wide values are read without an object: they live on between scenes.
+        Component* target = a.field->isStatic ? nullptr : FirstActive(engine, *a.type);
+        if (!target && !a.field->isStatic) {
             error = "no active " + a.type->name() + " in the loaded scenes";
             return false;
         }
@@ -71,6 +73,17 @@ bool ScriptPlayer::Execute(Engine& engine, const ScriptAction& a, bool& quit, st
     case ScriptAction::Kind::Pointer:
         s.input.SetPointer({a.x, a.y});
         s.input.SetPointerButton(0, a.down);
+        return true;
+    case ScriptAction::Kind::Load:
+        // As the game loads a scene: single mode, at the end of the coming frame, and
+        // every object kept alive across loads (the services) survives it.
+        s.trace.Event("load", {{"scene", a.text}});
+        try {
+            s.scenes.RequestLoad(a.text);
+        } catch (const ContentError& e) {
+            error = e.what();
+            return false;
+        }
         return true;
     case ScriptAction::Kind::Quit:
         quit = true;

@@ -14,6 +14,27 @@ namespace engine {
 
 ContentLoader::ContentLoader(ContentLibrary& library, const Template& file) : library_(library), file_(file) {}
 
+ContentLoader::ContentLoader(ContentLibrary& library, const Template& file, const ContentLoader& outer)
+    : library_(library), file_(file), objectCount_(outer.objectCount_), outer_(&outer) {}
+
+bool ContentLoader::Including(const Template& t) const {
+    for (const ContentLoader* l = this; l; l = l->outer_)
+        if (&l->file_ == &t) return true;
+    return false;
+}
+
+GameObject* ContentLoader::BuildFromTemplate(const nlohmann::json& j, const JsonPath& at) {
+    const nlohmann::json& ref = j["template"];
+    JsonPath where = at.Child("template");
+    if (!ref.is_string()) Fail(where, "expected a template resource path");
+    const Template* t = FindTemplate(ref.get<std::string>(), where);
+    if (Including(*t)) Fail(where, "template \"" + t->name() + "\" includes itself");
+    ContentLoader inner(library_, *t, *this);
+    GameObject* root = inner.Build().front();
+    objectCount_ = inner.objectCount_;
+    return root;
+}
+
 void ContentLoader::FailAt(const std::string& pointer, std::string_view what) const {
     throw ContentError(file_.file() + ": " + pointer + ": " + std::string(what));
 }
@@ -46,8 +67,15 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& j, const JsonPath& 
     if (++objectCount_ > ContentLibrary::kMaxObjects)
         Fail(at, "more than " + std::to_string(ContentLibrary::kMaxObjects) + " objects in one file");
     auto name = j.find("name");
-    if (name == j.end() || !name->is_string()) Fail(at.Child("name"), "expected a string");
-    auto* obj = new GameObject(name->get<std::string>());
+    const bool fromTemplate = j.contains("template");
+    if (name != j.end() ? !name->is_string() : !fromTemplate) Fail(at.Child("name"), "expected a string");
+    GameObject* obj = nullptr;
+    if (fromTemplate) {
+        obj = BuildFromTemplate(j, at);
+        if (name != j.end()) obj->name_ = name->get<std::string>();
+    } else {
+        obj = new GameObject(name->get<std::string>());
+    }
     if (parent) {
         obj->transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&obj->transform_);
@@ -58,7 +86,7 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& j, const JsonPath& 
         const std::string& key = it.key();
         JsonPath field = at.Child(key);
         const nlohmann::json& v = it.value();
-        if (key == "name" || key == "comment") continue;
+        if (key == "name" || key == "comment" || key == "template") continue;
         if (key == "tag") {
             if (!v.is_string()) Fail(field, "expected a string");
             obj->tag_ = v.get<std::string>();
@@ -72,12 +100,12 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& j, const JsonPath& 
             ReadTransform(*obj, v, field);
         } else if (key == "components") {
             if (!v.is_array()) Fail(field, "expected an array of components");
-            for (size_t i = 0; i < v.size(); ++i) BuildComponent(*obj, v[i], field.Child(static_cast<int>(i)));
+            for (size_t i = 0; i < v.size(); ++i) BuildComponent(*obj, v[i], field.Child(static_cast<int>(i)), fromTemplate);
         } else if (key == "children") {
             if (!v.is_array()) Fail(field, "expected an array of objects");
             for (size_t i = 0; i < v.size(); ++i) BuildObject(v[i], field.Child(static_cast<int>(i)), obj);
         } else {
-            Fail(field, "unknown key (expected name, tag, layer, active, transform, components or children)");
+            Fail(field, "unknown key (expected name, template, tag, layer, active, transform, components or children)");
         }
     }
     return obj;
@@ -95,7 +123,7 @@ void ContentLoader::ReadTransform(GameObject& owner, const nlohmann::json& j, co
     }
 }
 
-void ContentLoader::BuildComponent(GameObject& owner, const nlohmann::json& j, const JsonPath& at) {
+void ContentLoader::BuildComponent(GameObject& owner, const nlohmann::json& j, const JsonPath& at, bool overrides) {
     if (!j.is_object()) Fail(at, "expected an object with a \"type\"");
     auto typeName = j.find("type");
     if (typeName == j.end() || !typeName->is_string()) Fail(at.Child("type"), "expected a component type name");
@@ -103,9 +131,14 @@ void ContentLoader::BuildComponent(GameObject& owner, const nlohmann::json& j, c
     if (!type || !type->IsComponent())
         Fail(at.Child("type"), "unknown component type \"" + typeName->get<std::string>() + "\"");
     if (!type->CanCreate()) Fail(at.Child("type"), "component type \"" + type->name() + "\" cannot be created from content");
-    std::unique_ptr<Component> component = type->Create();
-    Component* raw = component.get();
-    owner.AddComponent(std::move(component), *type, false);
+    // On an object built from a template, the template's own component of this type
+    // takes the fields given here.
+    Component* raw = overrides ? owner.GetComponent(*type) : nullptr;
+    if (!raw) {
+        std::unique_ptr<Component> component = type->Create();
+        raw = component.get();
+        owner.AddComponent(std::move(component), *type, false);
+    }
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         JsonPath field = at.Child(key);

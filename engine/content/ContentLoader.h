@@ -2,6 +2,14 @@
 // Builds the objects of one content file in two phases: create every object and
 // component and read their fields, then resolve references between them. The result
 // is a detached hierarchy with no lifecycle run yet; on any error nothing is left.
+//
+// An object may be built from a resource template ("template": "Blocks/Crate"): the
+// template's root is built with its own references resolved inside it, then the
+// object's other keys apply on top of it: name (default: the root's name), tag,
+// layer, active, each transform part given; a component of a type the root already
+// has sets the given fields on the root's first one of that type, any other
+// component is added, and children are added after the template's own. A template
+// that includes itself, directly or through others, is an error.
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +27,8 @@ class Template;
 class ContentLoader : public ReadContext {
 public:
     ContentLoader(ContentLibrary& library, const Template& file);
+    // A loader for a template included by another file (`outer` is building it).
+    ContentLoader(ContentLibrary& library, const Template& file, const ContentLoader& outer);
 
     // Detached roots of the file (exactly one for a resource template).
     std::vector<GameObject*> Build();
@@ -32,7 +42,9 @@ public:
 
 private:
     GameObject* BuildObject(const nlohmann::json& j, const JsonPath& at, GameObject* parent);
-    void BuildComponent(GameObject& owner, const nlohmann::json& j, const JsonPath& at);
+    GameObject* BuildFromTemplate(const nlohmann::json& j, const JsonPath& at);
+    bool Including(const Template& t) const;
+    void BuildComponent(GameObject& owner, const nlohmann::json& j, const JsonPath& at, bool overrides);
     void ReadTransform(GameObject& owner, const nlohmann::json& j, const JsonPath& at);
 
     ContentLibrary& library_;
@@ -40,6 +52,7 @@ private:
     std::vector<std::function<void()>> fixups_;
     std::vector<GameObject*> roots_;
     size_t objectCount_ = 0;
+    const ContentLoader* outer_ = nullptr;  // the loader that includes this file
 };
 
 } // namespace engine

@@ -116,6 +116,9 @@ public:
     // Every collider the ray crosses, nearest first.
     std::vector<RayHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                    uint32_t layerMask = ~0u, bool hitTriggers = false) const;
+    // The same into `out` (cleared first), which keeps its storage between calls.
+    void RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
+                    bool hitTriggers, std::vector<RayHit>& out) const;
     // Colliders whose volume meets the sphere (exact shape test), ordered by id.
     // `out` is cleared first.
     void OverlapSphere(const glm::vec3& centre, float radius, uint32_t layerMask, std::vector<ColliderId>& out,

@@ -62,11 +62,18 @@ std::optional<RayHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::
 
 std::vector<RayHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                              uint32_t layerMask, bool hitTriggers) const {
-    impl_->Flush();
     std::vector<RayHit> hits;
+    RaycastAll(origin, direction, maxDistance, layerMask, hitTriggers, hits);
+    return hits;
+}
+
+void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                              uint32_t layerMask, bool hitTriggers, std::vector<RayHit>& hits) const {
+    impl_->Flush();
+    hits.clear();
     glm::vec3 dir;
     float length;
-    if (!PrepareQuery("RaycastAll", origin, direction, maxDistance, dir, length)) return hits;
+    if (!PrepareQuery("RaycastAll", origin, direction, maxDistance, dir, length)) return;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     RayCollector cb(*impl_, layerMask, hitTriggers, from, to, length);
     cb.all = &hits;
@@ -74,7 +81,6 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm:
     std::sort(hits.begin(), hits.end(), [](const RayHit& x, const RayHit& y) {
         return std::tie(x.distance, x.collider.index) < std::tie(y.distance, y.collider.index);
     });
-    return hits;
 }
 
 void PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, uint32_t layerMask,

@@ -212,6 +212,27 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
+// std::vector<bool> hands out proxies, not bool&: read and print it element by element.
+template <>
+struct FieldCodec<std::vector<bool>> {
+    static std::string What() { return std::string("an array of ") + FieldCodec<bool>::Plural(); }
+    static const char* Plural() { return "arrays"; }
+    static void Read(std::vector<bool>& v, const nlohmann::json& j, const JsonPath& at, ReadContext& ctx) {
+        if (!j.is_array()) ctx.Fail(at, "expected " + What());
+        v.assign(j.size(), false);
+        for (size_t i = 0; i < j.size(); ++i) {
+            bool b = false;
+            FieldCodec<bool>::Read(b, j[i], at.Child(static_cast<int>(i)), ctx);
+            v[i] = b;
+        }
+    }
+    static std::string Print(const std::vector<bool>& v) {
+        std::string out = "[";
+        for (size_t i = 0; i < v.size(); ++i) out += std::string(i ? ", " : "") + FieldCodec<bool>::Print(v[i]);
+        return out + "]";
+    }
+};
+
 // Plain records (a struct with a static Reflect(TypeBuilder<S>&)), read from a JSON object.
 template <class S>
 void EnsureReflected();

@@ -43,6 +43,22 @@ public:
         return *this;
     }
 
+    // A process-wide value of the type (a static holder with get()), printed by name
+    // like a field; content may not set it.
+    template <class S>
+    TypeBuilder& StaticField(const char* name, S& holder) {
+        using V = std::decay_t<decltype(holder.get())>;
+        FieldInfo f;
+        f.name = name;
+        f.isStatic = true;
+        f.read = [](void*, const nlohmann::json&, const JsonPath& at, ReadContext& ctx) {
+            ctx.Fail(at, "is process-wide state, not a content field");
+        };
+        f.print = [&holder](const void*) { return FieldCodec<V>::Print(holder.get()); };
+        info_.fields_.push_back(std::move(f));
+        return *this;
+    }
+
     // An integer member holding values of the enum E (kept an integer for the type's
     // own API): read by name or number like an E field, printed as its name.
     template <class E, class M>
@@ -79,6 +95,24 @@ public:
     }
     TypeBuilder& Method(const char* name, void (T::*fn)(const std::string&)) {
         return Add(name, ArgKind::String, [fn](Component& c, const MethodArg& a) { (Cast(c)->*fn)(a.s); });
+    }
+
+    // Queries (const, or with a result) are callable by name too; the result is dropped.
+    template <class R>
+    TypeBuilder& Method(const char* name, R (T::*fn)() const) {
+        return Add(name, ArgKind::None, [fn](Component& c, const MethodArg&) { (void)(Cast(c)->*fn)(); });
+    }
+    template <class R>
+    TypeBuilder& Method(const char* name, R (T::*fn)(int) const) {
+        return Add(name, ArgKind::Int, [fn](Component& c, const MethodArg& a) { (void)(Cast(c)->*fn)(a.i); });
+    }
+    template <class R>
+    TypeBuilder& Method(const char* name, R (T::*fn)(bool) const) {
+        return Add(name, ArgKind::Bool, [fn](Component& c, const MethodArg& a) { (void)(Cast(c)->*fn)(a.b); });
+    }
+    template <class R>
+    TypeBuilder& Method(const char* name, R (T::*fn)(const std::string&) const) {
+        return Add(name, ArgKind::String, [fn](Component& c, const MethodArg& a) { (void)(Cast(c)->*fn)(a.s); });
     }
 
 private:

@@ -25,6 +25,8 @@ struct FieldInfo {
     std::function<void(void* object, const nlohmann::json& value, const JsonPath& where, ReadContext& ctx)> read;
     // The field's current value as text, for the runner's `print`.
     std::function<std::string(const void* object)> print;
+    // A process-wide value of the type (printed without an object, never read from content).
+    bool isStatic = false;
 };
 
 struct MethodInfo {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/gui/GuiTypes.h"
 #include "engine/registry/EnumName.h"
 #include "engine/registry/TypeBuilderFwd.h"
@@ -49,5 +50,10 @@ private:
     int horizontalOverflow_ = kWrap;
     bool raycastTarget_ = true;
 };
+
+// Writes the text of a label that may be missing (an optional reference from content).
+inline void SetLabel(const Handle<Text>& label, const std::string& text) {
+    if (label) label->SetText(text);
+}
 
 } // namespace engine

@@ -13,10 +13,6 @@ namespace game {
 
 namespace {
 
-void SetLabel(const engine::Handle<engine::Text>& label, int value) {
-    if (label) label->SetText(std::to_string(value));
-}
-
 void Show(const engine::Handle<engine::GameObject>& object, bool visible) {
     if (object) object->SetActive(visible);
 }
@@ -43,9 +39,9 @@ void StoreController::OnEnable() {
     UpdateUI();
     if (StoreManager* wallet = StoreManager::Instance()) {
         for (size_t i = 0; i < mediKitPackCount.size() && i < wallet->mediKitItemCount.size(); ++i)
-            SetLabel(mediKitPackCount[i], wallet->mediKitItemCount[i]);
+            engine::SetLabel(mediKitPackCount[i], std::to_string(wallet->mediKitItemCount[i]));
         for (size_t i = 0; i < mediKitPackPrice.size() && i < wallet->mediKitItemPrice.size(); ++i)
-            SetLabel(mediKitPackPrice[i], wallet->mediKitItemPrice[i]);
+            engine::SetLabel(mediKitPackPrice[i], std::to_string(wallet->mediKitItemPrice[i]));
     }
     Show(NotEnoughCoins, false);
     Show(rewardedVideoPanel, false);
@@ -88,12 +84,12 @@ void StoreController::RewardVideoPanelExit() {
 
 void StoreController::watchVideoClicked() {
     SoundController::PlayClickSound();
-    SetLabel(TotalCoins, engine::PlayerPrefs::GetInt(PrefKeys::TotalCoins));
+    engine::SetLabel(TotalCoins, std::to_string(engine::PlayerPrefs::GetInt(PrefKeys::TotalCoins)));
 }
 
 void StoreController::UpdateUI() {
-    SetLabel(TotalCoins, engine::PlayerPrefs::GetInt(PrefKeys::TotalCoins));
-    SetLabel(mediKitTotal, engine::PlayerPrefs::GetInt(PrefKeys::MediKitPack));
+    engine::SetLabel(TotalCoins, std::to_string(engine::PlayerPrefs::GetInt(PrefKeys::TotalCoins)));
+    engine::SetLabel(mediKitTotal, std::to_string(engine::PlayerPrefs::GetInt(PrefKeys::MediKitPack)));
 }
 
 } // namespace game

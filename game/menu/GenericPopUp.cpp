@@ -12,10 +12,6 @@ namespace game {
 
 namespace {
 
-void SetLabel(const engine::Handle<engine::Text>& label, const std::string& text) {
-    if (label) label->SetText(text);
-}
-
 std::string Setting(const char* key) { return engine::BuildSettings::Get(key); }
 
 } // namespace
@@ -33,10 +29,10 @@ void GenericPopUp::Reflect(engine::TypeBuilder<GenericPopUp>& t) {
 
 void GenericPopUp::Fill(const std::string& Title, const std::string& Msg, const std::string& buttonText,
                         const std::string& Action, bool HasExitButton, const char* exitCaption) {
-    SetLabel(popUpTitleText, Title);
-    SetLabel(MsgText, Msg);
-    SetLabel(ButtonText, buttonText);
-    SetLabel(ExitButtonText, exitCaption);
+    engine::SetLabel(popUpTitleText, Title);
+    engine::SetLabel(MsgText, Msg);
+    engine::SetLabel(ButtonText, buttonText);
+    engine::SetLabel(ExitButtonText, exitCaption);
     ButtonAction = Action;
     if (ExitButton) ExitButton->SetActive(HasExitButton);
 }
@@ -62,7 +58,7 @@ void GenericPopUp::PopUpAction() {
         ClosePopUp();
     } else if (ButtonAction == "WatchVideo") {
         if (PopUpHooks::rewardedVideo("FreeCash200")) ClosePopUp();
-        else SetLabel(MsgText, kVideoUnavailable);
+        else engine::SetLabel(MsgText, kVideoUnavailable);
     } else if (ButtonAction == "RATEUS") {
         engine::Application::OpenURL(Setting("storeDetailsUrl") + engine::Application::identifier());
         ClosePopUp();

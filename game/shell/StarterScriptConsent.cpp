@@ -12,13 +12,10 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/shell/PrefKeys.h"
+#include "game/shell/SceneNames.h"
 #include "game/shell/SoundController.h"
 
 namespace game {
-
-namespace {
-const engine::SceneManager::Name kMenu{StarterScriptConsent::kMenuScene};
-} // namespace
 
 using engine::PlayerPrefs;
 
@@ -72,7 +69,7 @@ engine::Routine StarterScriptConsent::LoadingScene() {
     engine::Instantiate(pluginMangers);
     co_await engine::WaitForSecondsRealtime(0.5f);
 
-    std::shared_ptr<engine::AsyncOperation> load = engine::SceneManager::LoadSceneAsync(kMenu);
+    std::shared_ptr<engine::AsyncOperation> load = engine::SceneManager::LoadSceneAsync(kMainMenuScene);
     load->allowSceneActivation = true;  // the menu takes over as soon as it has loaded
     co_await engine::WaitForSecondsRealtime(0.2f);
 

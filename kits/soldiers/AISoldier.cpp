@@ -125,8 +125,8 @@ bool AISoldier::HasLineOfSight(const engine::GameObject& target) const {
     if (dist < 1e-3f) return true;
     const engine::GameObject& self = gameObject().transform().root()->gameObject();
     const engine::GameObject& other = target.transform().root()->gameObject();
-    const std::vector<engine::RaycastHit> hits =
-        engine::Physics::RaycastAll(from, d / dist, dist, engine::Physics::DefaultRaycastLayers, false);
+    std::vector<engine::RaycastHit>& hits = sightHits_;
+    engine::Physics::RaycastAll(from, d / dist, dist, engine::Physics::DefaultRaycastLayers, false, hits);
     for (const engine::RaycastHit& h : hits) {
         if (!h.collider) continue;
         const engine::GameObject& obj = h.gameObject();

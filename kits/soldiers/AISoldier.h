@@ -25,6 +25,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/physics/components/Physics.h"
 #include "engine/registry/TypeBuilderFwd.h"
 #include "kits/combat/DamageInfo.h"
 #include "kits/soldiers/BurstFire.h"
@@ -159,6 +160,7 @@ private:
     engine::GameObject* nearestOpponent_ = nullptr;  // of the last decision, in range or not
     float sightResumeDistance_ = 0.0f;               // where the next decision's candidates start
     mutable std::vector<NPCRegistry::Near> nearbyScratch_;
+    mutable std::vector<engine::RaycastHit> sightHits_;  // line-of-sight rays, kept between decisions
 };
 
 } // namespace kits

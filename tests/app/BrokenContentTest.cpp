@@ -127,7 +127,7 @@ std::vector<Breakage> Breakages() {
         {"sound code plays", "sounds/grenade_pull.wav", "", "", "", true, "missing; kits/fps/PlayerWeapons.cpp:"},
         {"template code builds", "resources/Kits/Player.json", "", "", "", true,
          "missing; kits/fps/FpsPlayerSpawner.cpp:"},
-        {"scene code loads", "scenes/MainMenuUI.json", "", "", "", true, "missing; game/shell/StarterScriptConsent.cpp:"},
+        {"scene code loads", "scenes/MainMenuUI.json", "", "", "", true, "missing; game/shell/SceneNames.h:"},
         // not a content folder
         {"not a content folder", "", "", "", "", false, "not a content folder"},
     };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,7 +18,10 @@ namespace {
 struct RunnerTest : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("fps_runner_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // Per process too: suites of other build folders may run the same test at once.
+        dir = fs::temp_directory_path() /
+              ("fps_runner_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -169,9 +174,9 @@ TEST_F(RunnerTest, RunLengthsAndScriptLinesPastTheBoundsAreRefused) {
         {{}, "-0.5 quit\n", "\"-0.5\""},
         {{}, "inf quit\n", "\"inf\""},
         {{}, "nan quit\n", "\"nan\""},
-        {{}, "0 press Jumpp\n", ":1: unknown button \"Jumpp\" (the controls have \"Cancel\", \"Crouch\", \"Fire1\""},
+        {{}, "0 press Jumpp\n", ":1: unknown button \"Jumpp\" (the controls have \"Cancel\", \"Crouch\", \"Fire\", \"Fire Mode\", \"Fire1\""},
         {{}, "0 release Fire3\n", ":1: unknown button \"Fire3\""},
-        {{}, "0 axis Forward 1\n", ":1: unknown axis \"Forward\" (the controls have \"Horizontal\", \"Mouse ScrollWheel\", \"Mouse X\""},
+        {{}, "0 axis Forward 1\n", ":1: unknown axis \"Forward\" (the controls have \"Horizontal\", \"Mouse Scroll Wheel\", \"Mouse ScrollWheel\", \"Mouse X\""},
         {{}, "0 press Horizontal\n", ":1: \"Horizontal\" is an axis: use axis NAME VALUE"},
         {{}, "0 axis Jump 1\n", ":1: \"Jump\" is a button: use press or release"},
         {{}, "0 axis Mouse X 0.5\n", ":1: expected: axis NAME VALUE (a name with spaces in quotes: axis \"Mouse X\" 0.5)"},

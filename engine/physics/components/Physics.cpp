@@ -32,12 +32,24 @@ std::optional<RaycastHit> ToHit(const RayHit& h) {
     return hit;
 }
 
+void ToHits(const std::vector<RayHit>& hits, std::vector<RaycastHit>& out) {
+    out.clear();
+    for (const RayHit& h : hits)
+        if (auto hit = ToHit(h)) out.push_back(*hit);
+}
+
 std::vector<RaycastHit> ToHits(const std::vector<RayHit>& hits) {
     std::vector<RaycastHit> out;
     out.reserve(hits.size());
-    for (const RayHit& h : hits)
-        if (auto hit = ToHit(h)) out.push_back(*hit);
+    ToHits(hits, out);
     return out;
+}
+
+// The world's hits of the latest query; kept so that repeated queries reuse it. Only
+// the main thread queries.
+std::vector<RayHit>& Scratch() {
+    static thread_local std::vector<RayHit> hits;
+    return hits;
 }
 
 uint32_t Mask(int layerMask) { return static_cast<uint32_t>(layerMask); }
@@ -53,9 +65,11 @@ std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::v
     if (!hit) return std::nullopt;
     if (auto found = ToHit(*hit)) return found;
     // The nearest collider has no component any more: take the nearest that has one.
-    auto all = ToHits(world.RaycastAll(origin, direction, maxDistance, Mask(layerMask), hitTriggers));
-    if (all.empty()) return std::nullopt;
-    return all.front();
+    std::vector<RayHit>& all = Scratch();
+    world.RaycastAll(origin, direction, maxDistance, Mask(layerMask), hitTriggers, all);
+    for (const RayHit& h : all)
+        if (auto found = ToHit(h)) return found;
+    return std::nullopt;
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, bool hitTriggers) {
@@ -69,6 +83,13 @@ std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask, bool hitTriggers) {
     return RaycastAll(ray.origin, ray.direction, maxDistance, layerMask, hitTriggers);
+}
+
+void Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
+                         bool hitTriggers, std::vector<RaycastHit>& out) {
+    std::vector<RayHit>& all = Scratch();
+    System().world().RaycastAll(origin, direction, maxDistance, Mask(layerMask), hitTriggers, all);
+    ToHits(all, out);
 }
 
 std::optional<RaycastHit> Physics::Linecast(const glm::vec3& start, const glm::vec3& end, int layerMask,

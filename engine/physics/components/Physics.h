@@ -52,6 +52,10 @@ public:
                                               bool hitTriggers = true);
     static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
                                               int layerMask = DefaultRaycastLayers, bool hitTriggers = true);
+    // The same into `out` (cleared first); with a kept vector no call allocates once it
+    // has grown to the largest result (per-frame queries).
+    static void RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
+                           bool hitTriggers, std::vector<RaycastHit>& out);
     // The first collider between two points.
     static std::optional<RaycastHit> Linecast(const glm::vec3& start, const glm::vec3& end,
                                               int layerMask = DefaultRaycastLayers, bool hitTriggers = true);

@@ -38,7 +38,7 @@ TEST(DeclaredNameTest, KitAndGameLookupsAreDeclaredWhereTheyAreUsed) {
         {DeclaredName::Kind::Sound, "shot", "kits/fps/WeaponBehavior.cpp:"},
         {DeclaredName::Kind::Template, "Kits/Grenade", "kits/fps/PlayerWeapons.cpp:"},
         {DeclaredName::Kind::Template, "Kits/Player", "kits/fps/FpsPlayerSpawner.cpp:"},
-        {DeclaredName::Kind::Scene, "MainMenuUI", "game/shell/StarterScriptConsent.cpp:"},
+        {DeclaredName::Kind::Scene, "MainMenuUI", "game/shell/SceneNames.h:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -48,6 +48,19 @@ TEST_F(PhysicsQueryComponentTest, RaycastReturnsTheNearestColliderWithItsBodyAnd
     EXPECT_EQ(all[1].rigidbody, nullptr);
     EXPECT_EQ(all[1].transform, &wall->transform());
 
+    // Into a kept vector: the same hits, the old contents gone, no new storage needed.
+    std::vector<RaycastHit> kept(5);
+    Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100.0f, Physics::DefaultRaycastLayers, true, kept);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].collider, panelCollider);
+    EXPECT_EQ(kept[1].collider, wall->GetComponent<Collider>());
+    const RaycastHit* storage = kept.data();
+    Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 4.0f, Physics::DefaultRaycastLayers, true, kept);
+    EXPECT_TRUE(kept.empty());
+    Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100.0f, Physics::DefaultRaycastLayers, true, kept);
+    EXPECT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept.data(), storage);
+
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.0f));  // too short
     auto line = Physics::Linecast({0, 0, 20}, {0, 0, 0});
     ASSERT_TRUE(line);

@@ -1,0 +1,102 @@
+// `fps validate` on campaign levels: a copy of the shipped content with one breakage
+// at a time reports it with the file and the JSON path, and the shipped content is clean.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/runner/LevelContentChecker.h"
+#include "tests/app/ProcessRunner.h"
+#include "tests/support/TestFiles.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const fs::path kShipped = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
+
+struct LevelContentCheckerTest : ::testing::Test {
+    test::TempDir dir{"fps_level_checks"};
+    fs::path content = dir.path / "content";
+
+    LevelContentCheckerTest() { fs::copy(kShipped, content, fs::copy_options::recursive); }
+
+    void Edit(const std::string& file, const std::function<void(json&)>& change) {
+        const fs::path path = content / file;
+        json doc = json::parse(std::ifstream(path));
+        change(doc);
+        std::ofstream(path) << doc.dump(2);
+    }
+
+    test::ProcessResult Validate() { return test::RunProcess(FPS_BINARY, {"validate", "--content", content.string()}); }
+};
+
+TEST_F(LevelContentCheckerTest, ShippedContentIsClean) {
+    const test::ProcessResult r = Validate();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(LevelContentCheckerTest, EachBrokenLevelIsOneErrorWithFileAndPath) {
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;
+        std::string expected;
+    };
+    const std::string resources = (content / "resources").string();
+    const Case cases[] = {
+        {"a catalogue scene that does not exist", [&] { fs::remove(content / "scenes" / "Level_3.json"); },
+         resources + "/pluginMangers.json: /objects/0/children/1/components/0/TotalMissions/0/SceneName/2: no scene "
+                     "\"Level_3\" (" + (content / "scenes" / "Level_3.json").string() + ") for level 3 of \"Mission_1\""},
+        {"fewer thresholds than waves",
+         [&] { Edit("resources/Mission_2.json", [](json& d) {
+                   d["objects"][0]["components"][0]["currentLevel"]["nextWave"] = {4, 3}; }); },
+         resources + "/Mission_2.json: /objects/0/components/0/currentLevel/nextWave: 2 thresholds for 3 waves (Enemies); "
+                     "every wave needs one"},
+        {"more thresholds than waves, in a scene's own level",
+         [&] { Edit("scenes/Bonus_1.json", [](json& d) {
+                   d["objects"][1]["components"][0]["currentLevel"]["nextWave"] = {6, 6, 9, 1}; }); },
+         (content / "scenes").string() + "/Bonus_1.json: /objects/1/components/0/currentLevel/nextWave: 4 thresholds "
+                                         "for 3 waves (Enemies); every wave needs one"},
+        {"rocket flags not one per wave",
+         [&] { Edit("resources/Mission_3.json", [](json& d) {
+                   d["objects"][0]["components"][0]["currentLevel"]["hasRGPIn"] = {true}; }); },
+         resources + "/Mission_3.json: /objects/0/components/0/currentLevel/hasRGPIn: 1 rocket flags for 3 waves "
+                     "(Enemies); a level with hasRGP needs one per wave"},
+        {"a level template without its wave manager",
+         [&] { Edit("resources/Mission_6.json", [](json& d) { d["objects"][0]["components"] = json::array(); }); },
+         resources + "/Mission_6.json: /objects/0/components: no _LevelManager (a level template carries one on its root)"},
+        {"a level nothing can win",
+         [&] { Edit("resources/Mission_1.json", [](json& d) {
+                   auto& lv = d["objects"][0]["components"][0]["currentLevel"];
+                   lv["Enemies"] = json::array();
+                   lv["nextWave"] = json::array(); }); },
+         resources + "/Mission_1.json: /objects/0/components/0/currentLevel/Enemies: no waves, and no special target, "
+                     "bomb or extraction point: the level cannot be won"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(content);
+        fs::copy(kShipped, content, fs::copy_options::recursive);
+        c.breakIt();
+        const test::ProcessResult r = Validate();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.expected + "\n");
+    }
+}
+
+TEST(LevelTemplateNames, OnlyMissionAndANumber) {
+    EXPECT_TRUE(app::LevelContentChecker::IsLevelTemplate("Mission_1"));
+    EXPECT_TRUE(app::LevelContentChecker::IsLevelTemplate("Mission_12"));
+    EXPECT_FALSE(app::LevelContentChecker::IsLevelTemplate("Mission_"));
+    EXPECT_FALSE(app::LevelContentChecker::IsLevelTemplate("Mission_1b"));
+    EXPECT_FALSE(app::LevelContentChecker::IsLevelTemplate("Blocks/Mission_1"));
+    EXPECT_FALSE(app::LevelContentChecker::IsLevelTemplate("Easy_TDM"));
+}
+
+} // namespace
