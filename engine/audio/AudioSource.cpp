@@ -41,8 +41,9 @@ void AudioSource::OnDisable() {
 void AudioSource::OnDestroy() { System().Remove(this); }
 
 void AudioSource::Trace(const AudioClip* c, float vol, bool oneShot) const {
-    Engine::Current().Service<engine::Trace>().Event(
-        "sound", {{"clip", c->name()}, {"object", gameObject().name()}, {"volume", vol}, {"oneShot", oneShot}});
+    engine::Trace& trace = Engine::Current().Service<engine::Trace>();
+    if (!trace.IsOpen()) return;  // building the fields allocates: a run without a trace skips them
+    trace.Event("sound", {{"clip", c->name()}, {"object", gameObject().name()}, {"volume", vol}, {"oneShot", oneShot}});
 }
 
 void AudioSource::Play() {
