@@ -1,5 +1,6 @@
 #pragma once
-// Small file helpers shared by tests: a scratch folder and JSON-lines reading.
+// Small file helpers shared by tests: a scratch folder and JSON-lines reading
+// (defined once in TestFiles.cpp: parsing JSON is heavy to compile).
 #include <unistd.h>
 
 #include <filesystem>
@@ -7,17 +8,15 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace test {
 
 // Every line of a JSON-lines file, parsed.
-inline std::vector<nlohmann::json> ReadJsonLines(const std::filesystem::path& path) {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-    return lines;
-}
+std::vector<nlohmann::json> ReadJsonLines(const std::filesystem::path& path);
+
+// Every event of one kind in a trace file (JSON lines), in order.
+std::vector<nlohmann::json> TraceEvents(const std::filesystem::path& file, const std::string& kind);
 
 // An empty scratch folder, removed again at the end of the test.
 struct TempDir {

@@ -33,6 +33,7 @@
 #include "kits/fps/FPSPlayer.h"
 #include "kits/fps/PlayerWeapons.h"
 #include "kits/fps/WeaponBehavior.h"
+#include "tests/support/TestFiles.h"
 
 namespace campaigntest {
 
@@ -43,17 +44,7 @@ inline const std::vector<std::string>& KitWeapons() {
     return names;
 }
 
-inline std::vector<nlohmann::json> TraceEvents(const std::filesystem::path& file, const std::string& kind) {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        nlohmann::json j = nlohmann::json::parse(line);
-        if (j.value("event", "") == kind) out.push_back(std::move(j));
-    }
-    return out;
-}
+using test::TraceEvents;
 
 struct PlayScene {
     std::filesystem::path dir;

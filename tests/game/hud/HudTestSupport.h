@@ -34,6 +34,7 @@
 #include "kits/KitTypes.h"
 #include "kits/fps/FPSPlayer.h"
 #include "kits/fps/SmoothMouseLook.h"
+#include "tests/support/TestFiles.h"
 
 namespace hudtest {
 
@@ -125,17 +126,7 @@ struct HudScene {
         return text ? text->text() : "<none>";
     }
 
-    std::vector<nlohmann::json> Events(const std::string& kind) const {
-        std::vector<nlohmann::json> out;
-        std::ifstream in(trace);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty()) continue;
-            nlohmann::json j = nlohmann::json::parse(line);
-            if (j.value("event", "") == kind) out.push_back(std::move(j));
-        }
-        return out;
-    }
+    std::vector<nlohmann::json> Events(const std::string& kind) const { return test::TraceEvents(trace, kind); }
 };
 
 } // namespace hudtest

@@ -16,6 +16,7 @@
 #include "engine/runtime/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
+#include "tests/support/TestFiles.h"
 
 namespace shelltest {
 
@@ -28,18 +29,7 @@ inline std::filesystem::path TempDir(const std::string& tag) {
     return dir;
 }
 
-// Every trace line of one kind, in order.
-inline std::vector<nlohmann::json> TraceEvents(const std::filesystem::path& file, const std::string& kind) {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        nlohmann::json j = nlohmann::json::parse(line);
-        if (j.value("event", "") == kind) out.push_back(std::move(j));
-    }
-    return out;
-}
+using test::TraceEvents;
 
 struct ShellEngine {
     std::filesystem::path dir;
