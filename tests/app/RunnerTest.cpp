@@ -9,6 +9,7 @@
 
 #include "app/session/RunnerOptions.h"
 #include "tests/app/ProcessRunner.h"
+#include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
 using test::RunProcess;
@@ -16,16 +17,9 @@ using test::RunProcess;
 namespace {
 
 struct RunnerTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        // Per process too: suites of other build folders may run the same test at once.
-        dir = fs::temp_directory_path() /
-              ("fps_runner_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    // A scratch folder per test and process: suites of other build folders may run it at once.
+    test::TempDir scratch{"fps_runner_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+    const fs::path dir = scratch.path;
 
     std::string Write(const std::string& name, const std::string& text) {
         fs::path p = dir / name;

@@ -11,21 +11,16 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/ProcessRunner.h"
+#include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct ScriptLoadTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("fps_load_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    // A scratch folder per test and process: suites of other build folders may run it at once.
+    test::TempDir scratch{"fps_load_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+    const fs::path dir = scratch.path;
 
     std::string Write(const std::string& name, const std::string& text) {
         fs::path p = dir / name;
