@@ -31,10 +31,6 @@
 #include "kits/soldiers/AISoldier.h"
 #include "kits/soldiers/SoldierSquad.h"
 
-#ifndef FPS_DEFAULT_CONTENT_DIR
-#define FPS_DEFAULT_CONTENT_DIR "content"
-#endif
-
 using namespace engine;
 
 namespace {

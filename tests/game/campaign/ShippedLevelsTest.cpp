@@ -48,6 +48,15 @@ struct ShippedLevelsTest : ::testing::Test {
         GameObject* services = engine::Instantiate(engine::Resources::Load("pluginMangers"));
         catalogue = services->GetComponentInChildren<game::MissionManager>();
     }
+    // Starts a bonus level as the menu does: the bonus mission selected, then its scene.
+    std::string LoadBonusLevel(int levelNo) {
+        const std::string scene = catalogue->GetSceneName("Bonus Mission", levelNo);
+        catalogue->SetSelectedMission("Bonus Mission");
+        catalogue->SelectedLevel = levelNo;
+        engine.services().scenes.LoadNow(scene);
+        return scene;
+    }
+
     engine::Engine engine{ShippedContent()};
     game::MissionManager* catalogue = nullptr;
 };
@@ -125,12 +134,8 @@ TEST_F(ShippedLevelsTest, EliminationLevelsMatchTheirObjectives) {
 TEST_F(ShippedLevelsTest, BonusScenesCarryTheirOwnLevel) {
     ASSERT_NE(catalogue, nullptr);
     for (int levelNo : {0, 2}) {
-        const std::string scene = catalogue->GetSceneName("Bonus Mission", levelNo);
+        const std::string scene = LoadBonusLevel(levelNo);
         SCOPED_TRACE(scene);
-        // As the menu starts it: the bonus mission selected, then its scene.
-        catalogue->SetSelectedMission("Bonus Mission");
-        catalogue->SelectedLevel = levelNo;
-        engine.services().scenes.LoadNow(scene);
         auto* level = engine::FindObjectOfType<_LevelManager>(true);
         ASSERT_NE(level, nullptr);
         const Shape s = Inspect(*level);
@@ -143,11 +148,8 @@ TEST_F(ShippedLevelsTest, BonusScenesCarryTheirOwnLevel) {
 TEST_F(ShippedLevelsTest, BonusLevelsAreWonByKillingTheirSoldiers) {
     ASSERT_NE(catalogue, nullptr);
     for (int levelNo : {0, 2}) {
-        const std::string scene = catalogue->GetSceneName("Bonus Mission", levelNo);
+        const std::string scene = LoadBonusLevel(levelNo);
         SCOPED_TRACE(scene);
-        catalogue->SetSelectedMission("Bonus Mission");
-        catalogue->SelectedLevel = levelNo;
-        engine.services().scenes.LoadNow(scene);
         engine.Frame(1.0 / 60);
         auto* controller = game::InGameController::Instance();
         ASSERT_NE(controller, nullptr);
