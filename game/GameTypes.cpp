@@ -9,6 +9,10 @@ void RegisterGameTypes() {
     RegisterMenuTypes();
     RegisterHudTypes();
     RegisterPlayerTypes();
+    RegisterEnemiesTypes();
+    RegisterWeaponsTypes();
+    RegisterDeathmatchTypes();
+    RegisterAdsTypes();
 }
 
 } // namespace game

@@ -9,4 +9,8 @@ void RegisterEconomyTypes();
 void RegisterMenuTypes();
 void RegisterHudTypes();
 void RegisterPlayerTypes();
+void RegisterEnemiesTypes();
+void RegisterWeaponsTypes();
+void RegisterDeathmatchTypes();
+void RegisterAdsTypes();
 } // namespace game
