@@ -240,7 +240,11 @@ void PhysicsWorld::Impl::Rebuild(uint32_t slot) {
         soloSlot = static_cast<int>(solidSlots[0]);
         if (dynamic) solid[0]->shape->calculateLocalInertia(b.mass, inertia);
     } else {
-        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solid.size()));
+        // Small compounds go without Bullet's per-compound tree: walking a handful of
+        // children costs less, and rays and sweeps through a tree allocate a stack
+        // on every query.
+        const bool tree = solid.size() > kCompoundTreeChildren;
+        b.compound = std::make_unique<btCompoundShape>(tree, static_cast<int>(solid.size()));
         std::vector<float> masses(solid.size(), 0.0f);
         if (dynamic && !solid.empty()) {
             // Uniform density: the centre of mass is the volume-weighted centre.

@@ -39,6 +39,8 @@ namespace physics_internal {
 // Marks collision shapes that belong to a PhysicsWorld (their user index is the
 // collider slot and their user pointer the owning world).
 constexpr int kShapeTag = 0x50687973;
+// Compounds with more solid children than this keep a bounding-volume tree.
+constexpr size_t kCompoundTreeChildren = 24;
 
 // What a Bullet collision object stands for (its user index 3).
 enum Role : int { kRoleBody = 0, kRoleTrigger = 1, kRoleCharacter = 2 };
@@ -184,8 +186,8 @@ struct PhysicsWorld::Impl {
 
     // Scratch for queries.
     btSphereShape querySphere{0.5f};
-    btCollisionObject queryObject;
     std::vector<uint32_t> overlapScratch;
+    btAlignedObjectArray<const btDbvtNode*> overlapStack;  // broadphase walk, kept between queries
 
     Impl() {
         for (uint32_t& row : layerMatrix) row = ~0u;
@@ -201,7 +203,6 @@ struct PhysicsWorld::Impl {
         gCompoundChildShapePairCallback = &ChildPairFilter;
         gCompoundCompoundChildShapePairCallback = &ChildPairFilter;
         gContactAddedCallback = &CombineMaterials;
-        queryObject.setCollisionShape(&querySphere);
     }
 
     ~Impl() {

@@ -8,6 +8,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "engine/physics/PhysicsQueryCollectors.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
@@ -83,6 +85,82 @@ void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
     });
 }
 
+namespace {
+
+// Whether a sphere touches a convex shape placed at `t` (touching counts). Boxes,
+// spheres and capsules, the shapes colliders are made of, are tested exactly;
+// anything else goes through GJK.
+bool SphereTouches(const btCollisionShape& shape, const btTransform& t, const btVector3& centre, float radius) {
+    switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+        const float reach = radius + static_cast<const btSphereShape&>(shape).getRadius();
+        return (t.getOrigin() - centre).length2() <= reach * reach;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+        const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        const btVector3 local = t.invXform(centre);
+        btVector3 nearest = local;
+        for (int axis = 0; axis < 3; ++axis) nearest[axis] = btClamped(local[axis], -half[axis], half[axis]);
+        return (local - nearest).length2() <= radius * radius;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        const int up = capsule.getUpAxis();
+        const btVector3 local = t.invXform(centre);
+        btVector3 nearest(0, 0, 0);
+        nearest[up] = btClamped(local[up], -capsule.getHalfHeight(), capsule.getHalfHeight());
+        const float reach = radius + capsule.getRadius();
+        return (local - nearest).length2() <= reach * reach;
+    }
+    default:
+        if (!shape.isConvex()) return false;
+        btGjkEpaSolver2::sResults result;
+        return btGjkEpaSolver2::SignedDistance(centre, radius, static_cast<const btConvexShape*>(&shape), t, result) <=
+               0.0f;
+    }
+}
+
+// Broadphase leaf visitor for OverlapSphere: filters each object like the other
+// queries, then tests the sphere against its shape or each child of a compound.
+struct SphereOverlap : btDbvt::ICollide {
+    const PhysicsWorld::Impl& impl;
+    uint32_t mask;
+    bool triggers;
+    btVector3 centre;
+    float radius;
+    std::vector<uint32_t>& out;
+
+    SphereOverlap(const PhysicsWorld::Impl& i, uint32_t m, bool t, const btVector3& c, float r, std::vector<uint32_t>& o)
+        : impl(i), mask(m), triggers(t), centre(c), radius(r), out(o) {}
+
+    void Process(const btDbvtNode* leaf) override {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+        const auto& o = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!impl.QueryAccepts(o, mask, triggers, -1)) return;
+        const btCollisionShape* shape = o.getCollisionShape();
+        if (!shape) return;
+        if (o.getUserIndex2() >= 0) {
+            if (SphereTouches(*shape, o.getWorldTransform(), centre, radius))
+                out.push_back(static_cast<uint32_t>(o.getUserIndex2()));
+            return;
+        }
+        if (!shape->isCompound()) return;
+        const auto& compound = *static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            const btCollisionShape& child = *compound.getChildShape(i);
+            const int slot = child.getUserIndex2() == kShapeTag ? child.getUserIndex() : -1;
+            if (!impl.ChildAccepts(slot, mask, -1)) continue;
+            if (SphereTouches(child, o.getWorldTransform() * compound.getChildTransform(i), centre, radius))
+                out.push_back(static_cast<uint32_t>(slot));
+        }
+    }
+};
+
+} // namespace
+
+// Walks the broadphase trees with a kept stack and tests shapes directly, so a
+// query allocates nothing (Bullet's contactTest builds and frees a collision
+// algorithm per compound it touches).
 void PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, uint32_t layerMask,
                                  std::vector<ColliderId>& out, bool includeTriggers) const {
     impl_->Flush();
@@ -90,12 +168,13 @@ void PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, uint32_t
     RequireNonNegative("OverlapSphere", radius, "radius");
     out.clear();
     Impl& w = *impl_;
-    w.querySphere.setUnscaledRadius(std::max(radius, kMinExtent));
-    w.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+    const float r = std::max(radius, kMinExtent);
+    const btVector3 c = ToBt(centre);
     w.overlapScratch.clear();
-    OverlapCollector cb(w, &w.queryObject, layerMask, includeTriggers);
-    cb.out = &w.overlapScratch;
-    w.world.contactTest(&w.queryObject, cb);
+    SphereOverlap visit(w, layerMask, includeTriggers, c, r, w.overlapScratch);
+    const btDbvtVolume bounds = btDbvtVolume::FromCR(c, r);
+    for (const btDbvt& tree : w.broadphase.m_sets)
+        tree.collideTVNoStackAlloc(tree.m_root, bounds, w.overlapStack, visit);
     std::sort(w.overlapScratch.begin(), w.overlapScratch.end());
     w.overlapScratch.erase(std::unique(w.overlapScratch.begin(), w.overlapScratch.end()), w.overlapScratch.end());
     for (uint32_t slot : w.overlapScratch) out.push_back(w.ColliderKey(slot));

@@ -83,6 +83,11 @@ void AISoldier::OnEnable() {
 void AISoldier::Start() {
     // Spread the soldiers' decisions over the interval so they do not all think at once.
     nextThink_ = engine::Time::time() + engine::Random::Range(0.0f, thinkInterval);
+    // Room for a busy fight up front, so the first decisions in it do not allocate.
+    coverScratch_.reserve(kScratchReserve);
+    matesScratch_.reserve(kScratchReserve);
+    nearbyScratch_.reserve(kScratchReserve);
+    sightHits_.reserve(kScratchReserve);
     if (!Agent())
         engine::Debug::LogWarning("AISoldier \"" + gameObject().name() + "\" has no NavMeshAgent; it will not move");
 }
@@ -456,12 +461,13 @@ bool AISoldier::FindCover(const SoldierTuning& t, const glm::vec3& threat, bool 
     const engine::NavMeshAgent* agent = Agent();
     const float clearance = (agent ? agent->radius() : t.bodyRadius) + t.coverClearance * 0.5f;
 
-    std::vector<engine::Collider*> nearby;
+    std::vector<engine::Collider*>& nearby = coverScratch_;
     engine::Physics::OverlapSphere(me, radius, nearby, engine::Physics::AllLayers, false);
     // Only mates near enough to crowd a spot within reach are scored against, so a
     // search does not go through the whole team for every obstacle. A mate's cover
     // point may lie a cover search away from where it stands.
-    std::vector<AISoldier*> mates;
+    std::vector<AISoldier*>& mates = matesScratch_;
+    mates.clear();
     const float crowdReach = radius * t.coverReachFactor + t.coverMeshSnap + t.crowdedCoverDistance + 1.0f;
     if (NPCRegistry* r = registry_.get()) {
         nearbyScratch_.clear();

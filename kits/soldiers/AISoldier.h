@@ -161,6 +161,9 @@ private:
     float sightResumeDistance_ = 0.0f;               // where the next decision's candidates start
     mutable std::vector<NPCRegistry::Near> nearbyScratch_;
     mutable std::vector<engine::RaycastHit> sightHits_;  // line-of-sight rays, kept between decisions
+    static constexpr size_t kScratchReserve = 64;
+    mutable std::vector<engine::Collider*> coverScratch_;  // cover search: obstacles around
+    mutable std::vector<AISoldier*> matesScratch_;         // cover search: mates near enough to crowd a spot
 };
 
 } // namespace kits

@@ -55,8 +55,11 @@ ShotResult SoldierShot::Fire(const engine::GameObject& shooter, int team, const 
     const float len = glm::length(direction);
     if (!(len > 1e-6f) || !(range > 0.0f) || !std::isfinite(len) || !std::isfinite(range)) return result;
     const glm::vec3 dir = direction / len;
-    const std::vector<engine::RaycastHit> hits = engine::Physics::RaycastAll(origin, dir, range);
-    result = Resolve(hits, shooter);
+    // Kept between shots so a shot allocates nothing; only read before the hit is
+    // passed on, so a shot fired from inside a hit handler cannot disturb it.
+    static std::vector<engine::RaycastHit> shotHits;
+    engine::Physics::RaycastAll(origin, dir, range, engine::Physics::DefaultRaycastLayers, true, shotHits);
+    result = Resolve(shotHits, shooter);
     if (!result.hitSomething) {
         result.point = origin + dir * range;
         return result;
