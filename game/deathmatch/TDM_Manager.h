@@ -103,7 +103,8 @@ private:
 
     engine::Handle<kits::FPSPlayer> _fps;
     engine::Handle<kits::SmoothMouseLook> _mouse;
-    int shownSeconds_ = -1;  // whole seconds last written into the timer
+    std::string timerText_;   // the countdown read-out, rewritten in place
+    int shownSeconds_ = -1;   // whole seconds last written into the timer
     bool playerDown_ = false;
 };
 

@@ -44,6 +44,9 @@ public:
 
     // Fills the board (once; later calls do nothing).
     void FillBoard();
+    // The continue button: back to the main menu through the HUD (which the result
+    // has already pointed at mode selection).
+    void Continue();
 
     // Sorts by kills, highest first, swapping neighbours only when the left one has
     // fewer, so equal kills keep their order.
