@@ -97,6 +97,10 @@ public:
     static int TeamOf(const engine::GameObject& object);
     // The soldier owning an object (the object or one above it), or null.
     static AISoldier* Owning(const engine::GameObject& object);
+    // The body an object is part of: its soldier's object, else the object tagged
+    // "Player" at or above it, else its root. Soldiers sharing a parent (a level or
+    // an arena) are separate bodies, and so is everything else under that parent.
+    static const engine::GameObject& BodyOf(const engine::GameObject& object);
 
     // From SoldierHealth.
     void OnDamaged(const DamageInfo& damage);

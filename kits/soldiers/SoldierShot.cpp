@@ -13,7 +13,7 @@ namespace kits {
 
 ShotResult SoldierShot::Resolve(const std::vector<engine::RaycastHit>& hits, const engine::GameObject& shooter) {
     ShotResult result;
-    const engine::GameObject& shooterRoot = shooter.transform().root()->gameObject();
+    const engine::GameObject& shooterRoot = AISoldier::BodyOf(shooter);
     size_t first = hits.size();
     for (size_t i = 0; i < hits.size(); ++i) {
         const engine::RaycastHit& h = hits[i];
