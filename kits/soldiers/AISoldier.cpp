@@ -448,7 +448,8 @@ bool AISoldier::Reachable(const glm::vec3& point, float snap, glm::vec3& onMesh)
     const engine::NavMesh* mesh = engine::NavigationWorld::Current().system().navMesh();
     if (!mesh || !mesh->IsValid()) return false;
     if (!mesh->SamplePosition(point, snap, onMesh)) return false;
-    std::vector<glm::vec3> corners;
+    std::vector<glm::vec3>& corners = cornerScratch_;
+    corners.clear();
     if (const engine::NavMeshAgent* agent = Agent(); agent && agent->isActiveAndEnabled())
         return agent->CalculatePath(onMesh, corners) == engine::NavPathStatus::Complete;
     return mesh->FindPath(transform().position(), onMesh, corners) == engine::NavPathStatus::Complete;
@@ -463,12 +464,14 @@ bool AISoldier::FindCover(const SoldierTuning& t, const glm::vec3& threat, bool 
     const engine::NavMeshAgent* agent = Agent();
     const float clearance = (agent ? agent->radius() : t.bodyRadius) + t.coverClearance * 0.5f;
 
-    std::vector<engine::Collider*> nearby;
+    std::vector<engine::Collider*>& nearby = coverScratch_;
+    nearby.clear();
     engine::Physics::OverlapSphere(me, radius, nearby, engine::Physics::AllLayers, false);
     // Only mates near enough to crowd a spot within reach are scored against, so a
     // search does not go through the whole team for every obstacle. A mate's cover
     // point may lie a cover search away from where it stands.
-    std::vector<AISoldier*> mates;
+    std::vector<AISoldier*>& mates = matesScratch_;
+    mates.clear();
     const float crowdReach = radius * t.coverReachFactor + t.coverMeshSnap + t.crowdedCoverDistance + 1.0f;
     if (NPCRegistry* r = registry_.get()) {
         nearbyScratch_.clear();

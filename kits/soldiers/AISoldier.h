@@ -34,6 +34,7 @@
 
 namespace engine {
 class AudioClip;
+class Collider;
 class GameObject;
 class NavMeshAgent;
 } // namespace engine
@@ -165,6 +166,10 @@ private:
     float sightResumeDistance_ = 0.0f;               // where the next decision's candidates start
     mutable std::vector<NPCRegistry::Near> nearbyScratch_;
     mutable std::vector<engine::RaycastHit> sightHits_;  // line-of-sight rays, kept between decisions
+    // Cover searches and path checks, kept between decisions.
+    mutable std::vector<engine::Collider*> coverScratch_;
+    mutable std::vector<AISoldier*> matesScratch_;
+    mutable std::vector<glm::vec3> cornerScratch_;
 };
 
 } // namespace kits
