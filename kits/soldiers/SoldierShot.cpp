@@ -55,7 +55,9 @@ ShotResult SoldierShot::Fire(const engine::GameObject& shooter, int team, const 
     const float len = glm::length(direction);
     if (!(len > 1e-6f) || !(range > 0.0f) || !std::isfinite(len) || !std::isfinite(range)) return result;
     const glm::vec3 dir = direction / len;
-    const std::vector<engine::RaycastHit> hits = engine::Physics::RaycastAll(origin, dir, range);
+    // Kept between shots; only read until the hit is resolved, before any damage is dealt.
+    static std::vector<engine::RaycastHit> hits;
+    engine::Physics::RaycastAll(origin, dir, range, engine::Physics::DefaultRaycastLayers, true, hits);
     result = Resolve(hits, shooter);
     if (!result.hitSomething) {
         result.point = origin + dir * range;
