@@ -9,4 +9,6 @@ void TraceLog::Event(std::string_view kind, const nlohmann::ordered_json& fields
     Engine::Current().Service<Trace>().Event(kind, fields);
 }
 
+bool TraceLog::IsOn() { return Engine::Current().Service<Trace>().IsOpen(); }
+
 } // namespace engine

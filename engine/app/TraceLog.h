@@ -11,6 +11,9 @@ namespace engine {
 class TraceLog {
 public:
     static void Event(std::string_view kind, const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+    // Whether a trace is written: callers on per-frame paths test it before building
+    // an event's fields, which allocates.
+    static bool IsOn();
 };
 
 } // namespace engine

@@ -20,6 +20,9 @@
 #include "game/campaign/ButtonPulse.h"
 #include "game/campaign/MissionManager.h"
 #include "game/campaign/_LevelManager.h"
+#include "game/deathmatch/SoldierStats.h"
+#include "game/deathmatch/TDM_Manager.h"
+#include "game/deathmatch/TDM_Stats.h"
 #include "game/economy/WeaponsStoreController.h"
 #include "game/hud/InGameUIController.h"
 #include "game/player/InputControl.h"
@@ -73,11 +76,13 @@ void InGameController::Reflect(engine::TypeBuilder<InGameController>& t) {
         .Field("NPCMgr", &InGameController::NPCMgr)
         .Field("ref_InGameUIController", &InGameController::ref_InGameUIController)
         .Field("ref_PlayerWeapon", &InGameController::ref_PlayerWeapon)
+        .Field("allSoldierStats", &InGameController::allSoldierStats)
         .Field("SelectedMission", &InGameController::SelectedMission)
         .Field("levelNo", &InGameController::levelNo)
         .Field("simpleLevel", &InGameController::simpleLevel)
         .Field("TDM", &InGameController::TDM)
         .Field("_levelManager", &InGameController::_levelManager)
+        .Field("_tdmManager", &InGameController::_tdmManager)
         .Field("totalEnemyPerLevel", &InGameController::totalEnemyPerLevel)
         .Field("UnlockedWeapons", &InGameController::UnlockedWeapons)
         .Field("UnlockedWeaponsIndex", &InGameController::UnlockedWeaponsIndex)
@@ -114,6 +119,7 @@ void InGameController::Reflect(engine::TypeBuilder<InGameController>& t) {
         .Method("UpdateTotalEnemyText", &InGameController::UpdateTotalEnemyText)
         .Method("UpdateTimerText", &InGameController::UpdateTimerText)
         .Method("CallEventBombDifuse", &InGameController::CallEventBombDifuse)
+        .Method("GiveKillerCount", &InGameController::GiveKillerCount)
         .Method("SetPlayerDeadReferences", &InGameController::SetPlayerDeadReferences)
         .Method("ActiveLastPlayerWeapon", &InGameController::ActiveLastPlayerWeapon)
         .Method("DisableWhileLoad", &InGameController::DisableWhileLoad)
@@ -132,6 +138,11 @@ std::string InGameController::ArenaTemplateName(const std::string& difficulty) {
 // --- Creation and first activation ---------------------------------------------------
 
 void InGameController::Awake() {
+    for (const auto& record : allSoldierStats) {
+        if (!record) continue;
+        record->kills = 0;
+        record->Name.clear();
+    }
     if (!_Instance.get()) _Instance = engine::Handle<InGameController>(this);
     if (!NPCMgr) NPCMgr = engine::FindObjectOfType<kits::NPCRegistry>();
     if (!ref_InGameUIController) ref_InGameUIController = engine::FindObjectOfType<InGameUIController>();
@@ -210,6 +221,9 @@ void InGameController::SetInitialReference() {
                 }
             } else {
                 _LevelManager::ReportProblem("level template \"" + name + "\" does not exist");
+                if (SelectedMission == kDeathmatch)
+                    ArenaProblem("No arena for the difficulty \"" + engine::PlayerPrefs::GetString("DifficultyLevel") +
+                                 "\"");
             }
             if (SelectedMission == kCampaign) {
                 simpleLevel = built;
@@ -231,11 +245,8 @@ void InGameController::SetInitialReference() {
 
     if (_levelManager) {
         TakeLevel();
-    } else if (TDM) {
-        // The deathmatch manager comes with the deathmatch; until then the arena is
-        // built and its read-outs switched, and no spawn point or kill limit is read.
-        if (targetCounter) targetCounter->gameObject().SetActive(false);
-        if (killCounter) killCounter->gameObject().SetActive(true);
+    } else if (TDM && !_tdmManager) {
+        TakeArena();
     }
 
     // The cycle is built afresh, so the second run after a cut-scene does not list a weapon twice.
@@ -267,6 +278,58 @@ void InGameController::TakeLevel() {
     if (EnemyLeftText)
         EnemyLeftText->SetText(std::to_string(level->GetTotalEnemiesKilled()) + "/" +
                                std::to_string(totalEnemyPerLevel));
+}
+
+void InGameController::TakeArena() {
+    engine::GameObject* arena = TDM.get();
+    _tdmManager = arena->GetComponentInChildren<TDM_Manager>(true);
+    if (targetCounter) targetCounter->gameObject().SetActive(false);
+    if (killCounter) killCounter->gameObject().SetActive(true);
+    TDM_Manager* match = _tdmManager.get();
+    if (!match) {
+        _LevelManager::ReportProblem("arena \"" + arena->name() + "\" has no TDM_Manager");
+        ArenaProblem("This arena cannot be played: it has no match");
+        return;
+    }
+    if (engine::GameObject* spawn = match->GetPlayerPos(); spawn && Player) {
+        Player->transform().SetPosition(spawn->transform().position());
+        Player->transform().SetRotation(spawn->transform().rotation());
+    } else if (!spawn) {
+        _LevelManager::ReportProblem("arena \"" + arena->name() + "\" has no spawn point for the player");
+    }
+    engine::SetLabel(tDM_TotalKillAllowed, "Objective: " + std::to_string(match->maxAllowedKills));
+
+    // The records live with the arena's soldiers; they start cleared like the scene's own.
+    std::vector<SoldierStats*> records;
+    arena->GetComponentsInChildren(records, true);
+    for (SoldierStats* record : records) {
+        record->kills = 0;
+        record->Name.clear();
+        allSoldierStats.emplace_back(record);
+    }
+    // The arena's board rows join the HUD's result board and are filled when it shows.
+    if (TDM_Stats* board = arena->GetComponentInChildren<TDM_Stats>(true)) {
+        InGameUIController* hud = ref_InGameUIController.get();
+        if (engine::Image* result = hud ? hud->TDM_Result.get() : nullptr) {
+            board->transform().SetParent(&result->transform(), false);
+            board->gameObject().SetActive(true);
+        }
+    }
+}
+
+void InGameController::ArenaProblem(const std::string& text) {
+    engine::SetLabel(tDM_TotalKillAllowed, text);
+    if (killCounter) killCounter->gameObject().SetActive(true);
+    ShowPauseButton(true);
+}
+
+void InGameController::GiveKillerCount(const std::string& killerName) {
+    for (const auto& record : allSoldierStats) {
+        if (record && record->Name == killerName) {
+            record->kills += 1;
+            return;
+        }
+    }
 }
 
 void InGameController::OverrideForLevel() {

@@ -32,6 +32,8 @@ namespace game {
 
 class InGameUIController;
 class InputControl;
+class SoldierStats;
+class TDM_Manager;
 class _LevelManager;
 
 class InGameController : public engine::Component {
@@ -53,11 +55,15 @@ public:
     engine::Handle<kits::NPCRegistry> NPCMgr;                   // found in the scene when not set
     engine::Handle<InGameUIController> ref_InGameUIController;  // found in the scene when not set
     engine::Handle<kits::PlayerWeapons> ref_PlayerWeapon;       // found in the scene when not set
+    // The deathmatch records, cleared when the scene starts; the arena's own records
+    // join them when the arena is built.
+    std::vector<engine::Handle<SoldierStats>> allSoldierStats;
 
     // --- State --------------------------------------------------------------------
     std::string SelectedMission;  // the catalogue's selected mission at scene start
     int levelNo = 0;              // the catalogue's SelectedLevel at scene start (from 0)
     engine::Handle<_LevelManager> _levelManager;
+    engine::Handle<TDM_Manager> _tdmManager;
     std::vector<engine::Handle<engine::GameObject>> UnlockedWeapons;  // the weapons cycled through
     std::vector<int> UnlockedWeaponsIndex;                            // their indices in the kit's list
     bool isMissionComplete = false;
@@ -100,6 +106,7 @@ public:
     void UpdateTotalEnemyText(int targets);
     void UpdateTimerText(const std::string& t_time);
     void CallEventBombDifuse(bool isTodefuse);
+    void GiveKillerCount(const std::string& killerName);
     void SetPlayerDeadReferences();
     void ActiveLastPlayerWeapon();
     void DisableWhileLoad();
@@ -120,6 +127,12 @@ private:
     bool BuildsItsOwnLevel() const;
     // Places the player, sets the level up, opens the objective and writes the read-out.
     void TakeLevel();
+    // Takes the arena's match manager and records, places the player at a spawn point,
+    // writes the kill objective and puts the arena's board rows into the HUD's board.
+    void TakeArena();
+    // A deathmatch that cannot be played: the message on the kill read-out and the
+    // pause button (with its way home) shown.
+    void ArenaProblem(const std::string& text);
     // The level's required start weapon, if it names one.
     void OverrideForLevel();
     // Once-only end of the mission; false when it had already ended.

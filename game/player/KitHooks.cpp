@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "game/campaign/InGameController.h"
 #include "game/campaign/_LevelManager.h"
+#include "game/deathmatch/DeathmatchHooks.h"
 #include "game/economy/WeaponsStoreController.h"
 #include "game/hud/InGameUIController.h"
 #include "game/player/InputControl.h"
@@ -30,6 +31,7 @@ void KitHooks::Install(kits::NPCRegistry* registry) {
     kits::SoldierHooks soldiers;
     soldiers.OnSoldierDied = &KitHooks::OnSoldierDied;
     kits::SoldierHooks::Install(std::move(soldiers));
+    DeathmatchHooks::Install();
 }
 
 bool KitHooks::OnPlayerHit(kits::FPSPlayer& player, const kits::DamageInfo& damage) {

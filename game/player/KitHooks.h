@@ -5,8 +5,9 @@
 // installs them when its scene starts; each handler looks the controller up when it
 // runs, so with no controller in the scene the kits play by their own rules.
 //
-// Bombs, hostages, deathmatch kill credit and vehicles are reached by later pieces
-// of the game; these handlers leave those calls out until they exist.
+// The deathmatch's handlers (DeathmatchHooks) are installed on top of these and take
+// the player's and the soldiers' deaths in a deathmatch. Bombs, hostages and vehicles
+// are reached by later pieces of the game; these handlers leave those calls out.
 #include <string>
 
 namespace engine {

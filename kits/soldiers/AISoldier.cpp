@@ -49,6 +49,13 @@ AISoldier* AISoldier::Owning(const engine::GameObject& object) {
     return nullptr;
 }
 
+const engine::GameObject& AISoldier::BodyOf(const engine::GameObject& object) {
+    if (const AISoldier* s = Owning(object)) return s->gameObject();
+    for (const engine::Transform* t = &object.transform(); t; t = t->parent())
+        if (t->gameObject().CompareTag("Player")) return t->gameObject();
+    return object.transform().root()->gameObject();
+}
+
 int AISoldier::TeamOf(const engine::GameObject& object) {
     if (const AISoldier* s = Owning(object)) return s->team;
     for (const engine::Transform* t = &object.transform(); t; t = t->parent())
@@ -128,8 +135,8 @@ bool AISoldier::HasLineOfSight(const engine::GameObject& target) const {
     const glm::vec3 d = to - from;
     const float dist = glm::length(d);
     if (dist < 1e-3f) return true;
-    const engine::GameObject& self = gameObject().transform().root()->gameObject();
-    const engine::GameObject& other = target.transform().root()->gameObject();
+    const engine::GameObject& self = gameObject();
+    const engine::GameObject& other = BodyOf(target);
     std::vector<engine::RaycastHit>& hits = sightHits_;
     engine::Physics::RaycastAll(from, d / dist, dist, engine::Physics::DefaultRaycastLayers, false, hits);
     for (const engine::RaycastHit& h : hits) {
@@ -446,7 +453,8 @@ bool AISoldier::Reachable(const glm::vec3& point, float snap, glm::vec3& onMesh)
     const engine::NavMesh* mesh = engine::NavigationWorld::Current().system().navMesh();
     if (!mesh || !mesh->IsValid()) return false;
     if (!mesh->SamplePosition(point, snap, onMesh)) return false;
-    std::vector<glm::vec3> corners;
+    std::vector<glm::vec3>& corners = cornerScratch_;
+    corners.clear();
     if (const engine::NavMeshAgent* agent = Agent(); agent && agent->isActiveAndEnabled())
         return agent->CalculatePath(onMesh, corners) == engine::NavPathStatus::Complete;
     return mesh->FindPath(transform().position(), onMesh, corners) == engine::NavPathStatus::Complete;
@@ -456,8 +464,8 @@ bool AISoldier::FindCover(const SoldierTuning& t, const glm::vec3& threat, bool 
     const glm::vec3 me = transform().position();
     const float radius = t.coverSearchRadius;
     if (!(radius > 0.0f)) return false;
-    const engine::GameObject& self = gameObject().transform().root()->gameObject();
-    const engine::GameObject* other = target_ ? &target_->transform().root()->gameObject() : nullptr;
+    const engine::GameObject& self = gameObject();
+    const engine::GameObject* other = target_ ? &BodyOf(*target_) : nullptr;
     const engine::NavMeshAgent* agent = Agent();
     const float clearance = (agent ? agent->radius() : t.bodyRadius) + t.coverClearance * 0.5f;
 

@@ -34,6 +34,7 @@
 
 namespace engine {
 class AudioClip;
+class Collider;
 class GameObject;
 class NavMeshAgent;
 } // namespace engine
@@ -97,6 +98,10 @@ public:
     static int TeamOf(const engine::GameObject& object);
     // The soldier owning an object (the object or one above it), or null.
     static AISoldier* Owning(const engine::GameObject& object);
+    // The body an object is part of: its soldier's object, else the object tagged
+    // "Player" at or above it, else its root. Soldiers sharing a parent (a level or
+    // an arena) are separate bodies, and so is everything else under that parent.
+    static const engine::GameObject& BodyOf(const engine::GameObject& object);
 
     // From SoldierHealth.
     void OnDamaged(const DamageInfo& damage);
@@ -161,9 +166,12 @@ private:
     float sightResumeDistance_ = 0.0f;               // where the next decision's candidates start
     mutable std::vector<NPCRegistry::Near> nearbyScratch_;
     mutable std::vector<engine::RaycastHit> sightHits_;  // line-of-sight rays, kept between decisions
+    // Cover searches and path checks, kept between decisions; room for a busy
+    // fight is reserved when the soldier starts.
     static constexpr size_t kScratchReserve = 64;
-    mutable std::vector<engine::Collider*> coverScratch_;  // cover search: obstacles around
-    mutable std::vector<AISoldier*> matesScratch_;         // cover search: mates near enough to crowd a spot
+    mutable std::vector<engine::Collider*> coverScratch_;
+    mutable std::vector<AISoldier*> matesScratch_;
+    mutable std::vector<glm::vec3> cornerScratch_;
 };
 
 } // namespace kits

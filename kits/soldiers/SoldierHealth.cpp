@@ -79,9 +79,9 @@ void SoldierHealth::Die(const DamageInfo& damage) {
     const bool special = soldier && soldier->isSpecialEnemy;
     if (soldier) soldier->OnDied();
 
-    std::vector<engine::Collider*> colliders;
-    body.GetComponentsInChildren(colliders);
-    for (engine::Collider* c : colliders) {
+    colliderScratch_.clear();
+    body.GetComponentsInChildren(colliderScratch_);
+    for (engine::Collider* c : colliderScratch_) {
         if (!c->enabled()) continue;
         c->SetEnabled(false);
         disabledColliders_.emplace_back(c);
@@ -94,10 +94,10 @@ void SoldierHealth::Die(const DamageInfo& damage) {
     if (auto* animator = body.GetComponentInChildren<engine::Animator>()) animator->SetTrigger(deathTrigger);
     else TipOver();
 
-    engine::TraceLog::Event("soldier_death", {{"name", body.name()}, {"team", team}});
+    if (engine::TraceLog::IsOn()) engine::TraceLog::Event("soldier_death", {{"name", body.name()}, {"team", team}});
     if (corpseTime > 0.0f) StartCoroutine(RemoveBodyLater(corpseTime));
 
-    const std::string killer = damage.killerName;
+    const std::string& killer = damage.killerName;
     if (const SoldierHooks& hooks = SoldierHooks::Current(); hooks.OnSoldierDied)
         hooks.OnSoldierDied(body, special, killer);
 }

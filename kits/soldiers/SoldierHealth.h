@@ -67,6 +67,7 @@ private:
     glm::vec3 fallenPosition_{0.0f};
     glm::quat fallenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     std::vector<engine::Handle<engine::Collider>> disabledColliders_;
+    std::vector<engine::Collider*> colliderScratch_;  // kept between deaths of a pooled body
 };
 
 } // namespace kits

@@ -13,7 +13,7 @@ namespace kits {
 
 ShotResult SoldierShot::Resolve(const std::vector<engine::RaycastHit>& hits, const engine::GameObject& shooter) {
     ShotResult result;
-    const engine::GameObject& shooterRoot = shooter.transform().root()->gameObject();
+    const engine::GameObject& shooterRoot = AISoldier::BodyOf(shooter);
     size_t first = hits.size();
     for (size_t i = 0; i < hits.size(); ++i) {
         const engine::RaycastHit& h = hits[i];
@@ -55,11 +55,10 @@ ShotResult SoldierShot::Fire(const engine::GameObject& shooter, int team, const 
     const float len = glm::length(direction);
     if (!(len > 1e-6f) || !(range > 0.0f) || !std::isfinite(len) || !std::isfinite(range)) return result;
     const glm::vec3 dir = direction / len;
-    // Kept between shots so a shot allocates nothing; only read before the hit is
-    // passed on, so a shot fired from inside a hit handler cannot disturb it.
-    static std::vector<engine::RaycastHit> shotHits;
-    engine::Physics::RaycastAll(origin, dir, range, engine::Physics::DefaultRaycastLayers, true, shotHits);
-    result = Resolve(shotHits, shooter);
+    // Kept between shots; only read until the hit is resolved, before any damage is dealt.
+    static std::vector<engine::RaycastHit> hits;
+    engine::Physics::RaycastAll(origin, dir, range, engine::Physics::DefaultRaycastLayers, true, hits);
+    result = Resolve(hits, shooter);
     if (!result.hitSomething) {
         result.point = origin + dir * range;
         return result;

@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/render/ImageFile.h"
 #include "tests/app/ProcessRunner.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/XvfbServer.h"
 
 namespace fs = std::filesystem;
@@ -266,4 +269,38 @@ TEST_F(DesktopRunTest, HeadlessSandboxRunsAndTakesTaps) {
     r = Fps({"--headless", "--scene", "Sandbox", "--script", miss});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find(miss + ":1: no active button matches \"Canvas/Nothing\""), std::string::npos) << r.err;
+}
+
+TEST_F(WindowedRunTest, DeathmatchInAWindowEndsWithTheVictoryBoard) {
+    // The Easy arena; the enemies' deaths are reported by name until the kill limit of 15.
+    const test::ProcessResult set = Fps({"prefs", "set", "DifficultyLevel", "string", "Easy"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    std::string script =
+        "0.5 call StarterScriptConsent.AcceptBtnClicked\n"
+        "2.0 call MissionManager.SetSelectedMission Mission_2\n"
+        "2.1 load TDM\n";
+    for (int i = 0; i < 15; ++i) script += "8 call TDM_Manager.KillCounterManager 1\n";
+    const std::string file = Write("tdm.txt", script);
+    const std::string png = (dir_ / "board.png").string();
+    const std::string trace = (dir_ / "trace.jsonl").string();
+    const auto r = Windowed({"--script", file, "--trace", trace, "--screenshot", "690", png});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    const auto ends = test::TraceEvents(trace, "tdm_end");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]["by"], "limit");
+    EXPECT_EQ(ends[0]["result"], "player");
+    EXPECT_EQ(test::TraceEvents(trace, "tdm_board").size(), 1u);
+
+    engine::ImageRgba shot;
+    std::string error;
+    ASSERT_TRUE(engine::ImageFile::Load(png, shot, error)) << error;
+    // The victory banner: green, in the upper middle of the screen.
+    int banner = 0;
+    for (int y = 150; y < 270; ++y)
+        for (int x = 430; x < 850; ++x) {
+            const uint8_t* p = &shot.pixels[(static_cast<size_t>(y) * shot.width + x) * 4];
+            banner += p[1] > 90 && p[0] < 80 && p[2] < 80;
+        }
+    EXPECT_GT(banner, 15000) << "the victory picture";
 }
