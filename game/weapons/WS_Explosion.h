@@ -1,0 +1,34 @@
+#pragma once
+// Explosion effect: when enabled it plays one of its sounds and pushes every rigid
+// body within Radius away (gravity on, non-kinematic, explosion force Force with an
+// upward modifier of 3).
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/registry/TypeBuilderFwd.h"
+
+namespace engine {
+class AudioClip;
+class Collider;
+} // namespace engine
+
+namespace game {
+
+class WS_Explosion : public engine::Component {
+public:
+    int Force = 0;
+    int Radius = 0;
+    std::vector<const engine::AudioClip*> Sounds;
+
+    void OnEnable() override;
+
+    int BodiesPushed() const { return bodiesPushed_; }
+
+    static void Reflect(engine::TypeBuilder<WS_Explosion>& t);
+
+private:
+    std::vector<engine::Collider*> overlap_;
+    int bodiesPushed_ = 0;
+};
+
+} // namespace game
