@@ -4,6 +4,7 @@
 // click (not on a shop button) meets the ground, up to 100 units from the camera, and
 // paid for then; a right click cancels. WS_EnemyDead pays a dead target's money and
 // score in here. Escape goes back to the menu.
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -22,6 +23,7 @@ public:
     int Score = 0;
     int indexSelected = -1;        // -1: nothing selected
 
+    void Start() override;
     void Update() override;
     void OnGUI() override;
 
@@ -35,7 +37,13 @@ public:
     static void Reflect(engine::TypeBuilder<WS_BuyMenu>& t);
 
 private:
+    bool Selectable(int index) const;
     bool PointerOnButton() const;
+
+    // Resolved when the shop starts: the towers' names and their button captions.
+    std::vector<std::string> names_;
+    std::vector<std::string> captions_;
+    std::string line_;  // the money and kill read-outs, built in one kept buffer
 };
 
 } // namespace game

@@ -2,6 +2,8 @@
 // The weapon read-out of the tank scenes: the index, name and ammunition of the
 // current launcher and the help lines. The wheel selects the previous or next
 // launcher (wrapping); Escape goes back to the menu.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/registry/TypeBuilderFwd.h"
@@ -20,6 +22,9 @@ public:
     void OnGUI() override;
 
     static void Reflect(engine::TypeBuilder<WS_TankHUD>& t);
+
+private:
+    std::string line_;  // the read-out's texts are built in one kept buffer
 };
 
 } // namespace game
