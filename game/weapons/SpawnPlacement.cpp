@@ -14,6 +14,7 @@ constexpr const char* kEnemyTag = "Enemy";
 } // namespace
 
 int SpawnPlacement::LiveEnemies(std::vector<engine::GameObject*>& scratch) {
+    scratch.clear();
     engine::Engine::Current().FindAllWithTag(kEnemyTag, scratch);
     const int count = static_cast<int>(scratch.size());
     scratch.clear();

@@ -52,6 +52,7 @@ void WS_AILook::ChooseTarget() {
     const engine::Engine& engine = engine::Engine::Current();
     const glm::vec3 here = transform().position();
     for (const std::string& tag : TargetTag) {
+        found_.clear();
         engine.FindAllWithTag(tag, found_);
         if (found_.empty()) continue;
         float best = Distance;
