@@ -41,6 +41,7 @@ public:
 private:
     bool spent_ = false;  // activated in this life; later calls do nothing
     std::vector<engine::Collider*> overlap_;
+    std::vector<engine::Collider*> ownerColliders_;
 };
 
 } // namespace game

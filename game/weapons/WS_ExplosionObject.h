@@ -30,11 +30,15 @@ public:
     void OnEnable() override;
 
     int PiecesThrown() const { return piecesThrown_; }
+    int LastScale() const { return lastScale_; }
+    // The scale of one piece: Scale, or with RandomScale a whole number from 1 to Scale - 1.
+    int PieceScale() const;
 
     static void Reflect(engine::TypeBuilder<WS_ExplosionObject>& t);
 
 private:
     int piecesThrown_ = 0;
+    int lastScale_ = 0;
 };
 
 } // namespace game

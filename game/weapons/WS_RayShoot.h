@@ -24,14 +24,12 @@ public:
     float LifeTime = 1.0f;
     engine::Handle<engine::LineRenderer> Trail;
 
-    void Start() override;
     void OnEnable() override;
 
     static void Reflect(engine::TypeBuilder<WS_RayShoot>& t);
 
 private:
     void Fire();
-    bool started_ = false;
 };
 
 } // namespace game

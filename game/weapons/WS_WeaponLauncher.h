@@ -103,6 +103,7 @@ private:
     engine::Camera* Cam() const;
 
     std::vector<engine::GameObject*> found_;  // reused tag-index results
+    std::string missileTag_;                  // tag of the projectile template
     int shotsFired_ = 0;
     int projectilesSpawned_ = 0;
     int lastOuter_ = -1;

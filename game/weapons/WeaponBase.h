@@ -28,7 +28,9 @@ public:
     engine::Handle<engine::GameObject> TorqueObject;
 
     // False when the object's tag equals an entry of IgnoreTag (or there is no object).
-    bool DoDamageCheck(const engine::GameObject* gob) const;
+    bool DoDamageCheck(const engine::GameObject* gob) const { return PassesIgnoreTags(IgnoreTag, gob); }
+    // The check shared with WS_WeaponBase.
+    static bool PassesIgnoreTags(const std::vector<std::string>& ignoreTags, const engine::GameObject* gob);
 
     static void Reflect(engine::TypeBuilder<WeaponBase>& t);
 };

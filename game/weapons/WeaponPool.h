@@ -27,6 +27,8 @@ public:
     // Back to the pool after `delay` seconds of game time (0: at the end of the frame);
     // objects not from the pool are destroyed after the delay.
     static void Release(engine::GameObject& object, float delay = 0.0f);
+    // How long effects without a lifetime of their own (explosions, chain links) stay out.
+    static constexpr float kEffectLifetime = 3.0f;
     // Makes `count` ready copies of the template ahead of play.
     static void Warm(const engine::TemplateRef& prefab, int count);
 };

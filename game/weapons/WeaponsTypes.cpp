@@ -2,6 +2,18 @@
 
 #include "engine/core/ComponentReflect.h"
 #include "engine/registry/TypeRegistry.h"
+#include "game/weapons/WS_ChainDamage.h"
+#include "game/weapons/WS_Damage.h"
+#include "game/weapons/WS_DamageManager.h"
+#include "game/weapons/WS_EnemyDead.h"
+#include "game/weapons/WS_Explosion.h"
+#include "game/weapons/WS_ExplosionObject.h"
+#include "game/weapons/WS_MoverBullet.h"
+#include "game/weapons/WS_MoverMissile.h"
+#include "game/weapons/WS_RayShoot.h"
+#include "game/weapons/WS_WeaponController.h"
+#include "game/weapons/WS_WeaponLauncher.h"
+#include "game/weapons/WeaponPoolLife.h"
 #include "game/weapons/WS_EnemySpawner.h"
 #include "game/weapons/WS_Spawner.h"
 #include "game/weapons/WS_Waypoint.h"
@@ -20,6 +32,18 @@ namespace game {
 // Component types of the weapon system: launchers, projectiles, damage, explosions, spawners, waypoints and the test scenes.
 void RegisterWeaponsTypes() {
     [[maybe_unused]] engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    r.Register<WS_WeaponLauncher>("WS_WeaponLauncher");
+    r.Register<WS_WeaponController>("WS_WeaponController");
+    r.Register<WS_Damage>("WS_Damage");
+    r.Register<WS_ChainDamage>("WS_ChainDamage");
+    r.Register<WS_DamageManager>("WS_DamageManager");
+    r.Register<WS_EnemyDead>("WS_EnemyDead");
+    r.Register<WS_Explosion>("WS_Explosion");
+    r.Register<WS_ExplosionObject>("WS_ExplosionObject");
+    r.Register<WS_MoverBullet>("WS_MoverBullet");
+    r.Register<WS_MoverMissile>("WS_MoverMissile");
+    r.Register<WS_RayShoot>("WS_RayShoot");
+    r.Register<WeaponPoolLife>("WeaponPoolLife");
     // Turret aim, spawners and waypoints.
     r.Register<WS_EnemySpawner>("WS_EnemySpawner");
     r.Register<WS_Spawner>("WS_Spawner");

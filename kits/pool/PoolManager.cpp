@@ -131,17 +131,40 @@ engine::GameObject* PoolManager::Spawn(std::string_view name, const glm::vec3& p
         engine::Debug::LogWarning("PoolManager on " + Quoted(gameObject().Path()) + ": no entry named " + Quoted(name));
         return nullptr;
     }
-    Prune(slot->ready);
-    Prune(slot->spawned);
+    return SpawnFrom(*slot, position, rotation, parent, true);
+}
+
+PoolManager::Slot* PoolManager::FindByTemplate(const engine::Template* tmpl) {
+    for (Slot& s : slots_)
+        if (s.prefab.tmpl == tmpl) return &s;
+    return nullptr;
+}
+
+engine::GameObject* PoolManager::Spawn(const engine::TemplateRef& prefab, const glm::vec3& position,
+                                       const glm::quat& rotation, engine::Transform* parent, bool activate) {
+    if (!prefab.tmpl) return nullptr;
+    BuildSlots();
+    Slot* slot = FindByTemplate(prefab.tmpl);
+    if (!slot) {
+        slots_.push_back(Slot{prefab.path.empty() ? "template" + std::to_string(slots_.size()) : prefab.path, prefab, {}, {}});
+        slot = &slots_.back();
+    }
+    return SpawnFrom(*slot, position, rotation, parent, activate);
+}
+
+engine::GameObject* PoolManager::SpawnFrom(Slot& slot, const glm::vec3& position, const glm::quat& rotation,
+                                           engine::Transform* parent, bool activate) {
+    Prune(slot.ready);
+    Prune(slot.spawned);
     engine::GameObject* object = nullptr;
-    if (!slot->ready.empty()) {
-        object = slot->ready.back().get();
-        slot->ready.pop_back();
-    } else if (slot->prefab.tmpl) {
-        object = Make(*slot);
+    if (!slot.ready.empty()) {
+        object = slot.ready.back().get();
+        slot.ready.pop_back();
+    } else if (slot.prefab.tmpl) {
+        object = Make(slot);
     }
     if (!object) {
-        engine::Debug::LogWarning("PoolManager on " + Quoted(gameObject().Path()) + ": the entry " + Quoted(name) +
+        engine::Debug::LogWarning("PoolManager on " + Quoted(gameObject().Path()) + ": the entry " + Quoted(slot.name) +
                                   " has no template to make objects from");
         return nullptr;
     }
@@ -149,8 +172,8 @@ engine::GameObject* PoolManager::Spawn(std::string_view name, const glm::vec3& p
     t.SetParent(parent, false);
     t.SetPosition(position);
     t.SetRotation(rotation);
-    slot->spawned.push_back(object);
-    object->SetActive(true);
+    slot.spawned.push_back(object);
+    if (activate) object->SetActive(true);
     return object;
 }
 

@@ -44,6 +44,12 @@ public:
     // given). Null, with a warning, for an unknown name or an entry without a template.
     engine::GameObject* Spawn(std::string_view name, const glm::vec3& position, const glm::quat& rotation,
                               engine::Transform* parent = nullptr);
+    // The same by template instead of entry name: the first Spawn of a template adds an
+    // entry named after its path. With `activate` false the object is handed out
+    // inactive, so the caller fills it in before SetActive(true) wakes it. Null for an
+    // empty template.
+    engine::GameObject* Spawn(const engine::TemplateRef& prefab, const glm::vec3& position, const glm::quat& rotation,
+                              engine::Transform* parent = nullptr, bool activate = true);
     // Deactivates an object this pool handed out and makes it ready again. An
     // object that is already back is left as it is (true); one that did not come
     // from this pool is not touched (false, with a warning).
@@ -68,6 +74,9 @@ private:
     };
 
     Slot* Find(std::string_view name);
+    Slot* FindByTemplate(const engine::Template* tmpl);
+    engine::GameObject* SpawnFrom(Slot& slot, const glm::vec3& position, const glm::quat& rotation,
+                                  engine::Transform* parent, bool activate);
     const Slot* Find(std::string_view name) const;
     void BuildSlots();  // once: the content entries become slots
     bool AddSlot(const std::string& name, const engine::TemplateRef& prefab, int preload);
