@@ -80,6 +80,7 @@ private:
     engine::Handle<kits::SplineMove> mover_;
     engine::Handle<engine::AudioSource> audio_;
     int volleysFired_ = 0;
+    bool wasShooting_ = false;  // for the trace: when it opens and holds fire
 };
 
 } // namespace game
