@@ -13,7 +13,7 @@ namespace game {
 
 namespace {
 
-const engine::NameId kOnDead = engine::InternName("OnDead");
+const engine::NameId kDamageManagerOnDead = engine::InternName("OnDead");
 
 } // namespace
 
@@ -42,7 +42,7 @@ void WS_DamageManager::Dead() {
             WeaponPool::Release(*effect, WeaponPool::kEffectLifetime);
     }
     WeaponPool::Release(gameObject());
-    gameObject().SendMessage(kOnDead);
+    gameObject().SendMessage(kDamageManagerOnDead);
 }
 
 } // namespace game

@@ -16,7 +16,7 @@ namespace game {
 namespace {
 
 // A uniformly random rotation (Shoemake's method).
-glm::quat RandomRotation() {
+glm::quat DebrisRotation() {
     const float u1 = engine::Random::value(), u2 = engine::Random::value(), u3 = engine::Random::value();
     const float twoPi = 6.28318530718f;
     const float a = std::sqrt(1.0f - u1), b = std::sqrt(u1);
@@ -24,7 +24,7 @@ glm::quat RandomRotation() {
                                     b * std::sin(twoPi * u3)));
 }
 
-float Jitter(float amplitude) { return engine::Random::Range(-amplitude, amplitude); }
+float DebrisJitter(float amplitude) { return engine::Random::Range(-amplitude, amplitude); }
 
 } // namespace
 
@@ -51,7 +51,7 @@ void WS_ExplosionObject::OnEnable() {
         const glm::vec3 offset(static_cast<float>(engine::Random::Range(-10, 10)) / 10.0f,
                                static_cast<float>(engine::Random::Range(-10, 20)) / 10.0f,
                                static_cast<float>(engine::Random::Range(-10, 10)) / 10.0f);
-        engine::GameObject* piece = WeaponPool::Take(Prefab, centre + offset, RandomRotation());
+        engine::GameObject* piece = WeaponPool::Take(Prefab, centre + offset, DebrisRotation());
         if (!piece) continue;
         const int scale = PieceScale();
         lastScale_ = scale;
@@ -59,7 +59,7 @@ void WS_ExplosionObject::OnEnable() {
         piece->SetActive(true);
         WeaponPool::Release(*piece, LifeTimeObject);
         if (auto* body = piece->GetComponent<engine::Rigidbody>())
-            body->AddForce(glm::vec3(Jitter(Force.x), Jitter(Force.y), Jitter(Force.z)));
+            body->AddForce(glm::vec3(DebrisJitter(Force.x), DebrisJitter(Force.y), DebrisJitter(Force.z)));
         ++piecesThrown_;
     }
 }

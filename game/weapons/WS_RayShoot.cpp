@@ -12,7 +12,7 @@ namespace game {
 
 namespace {
 
-const engine::NameId kApplyDamage = engine::InternName("ApplyDamage");
+const engine::NameId kRayShootApplyDamage = engine::InternName("ApplyDamage");
 
 } // namespace
 
@@ -45,7 +45,7 @@ void WS_RayShoot::Fire() {
             WeaponPool::Release(*effect, WeaponPool::kEffectLifetime);
         }
     }
-    if (hitObject) hitObject->SendMessage(kApplyDamage, engine::MethodArg(Damage));
+    if (hitObject) hitObject->SendMessage(kRayShootApplyDamage, engine::MethodArg(Damage));
     if (engine::LineRenderer* trail = Trail.get()) {
         if (trail->positionCount() < 2) trail->SetPositionCount(2);
         trail->SetPosition(0, origin);

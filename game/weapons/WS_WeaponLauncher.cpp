@@ -30,14 +30,14 @@ namespace game {
 namespace {
 
 // Sprites carry no pixel size of their own; markers and the crosshair are drawn at this size.
-constexpr float kMarkerSize = 32.0f;
+constexpr float kLauncherMarkerSize = 32.0f;
 
-float Now() { return static_cast<float>(engine::Time::time()); }
+float LauncherNow() { return static_cast<float>(engine::Time::time()); }
 
-void DrawCentred(const engine::Sprite* sprite, float x, float yFromTop) {
+void DrawLauncherSprite(const engine::Sprite* sprite, float x, float yFromTop) {
     if (!sprite) return;
-    const float half = std::trunc(kMarkerSize / 2.0f);
-    engine::GUI::DrawTexture(engine::Rect{std::trunc(x) - half, std::trunc(yFromTop) - half, kMarkerSize, kMarkerSize},
+    const float half = std::trunc(kLauncherMarkerSize / 2.0f);
+    engine::GUI::DrawTexture(engine::Rect{std::trunc(x) - half, std::trunc(yFromTop) - half, kLauncherMarkerSize, kLauncherMarkerSize},
                              sprite);
 }
 
@@ -118,7 +118,7 @@ void WS_WeaponLauncher::Shoot() {
     } else if (Ammo <= 0) {
         return;
     }
-    const float now = Now();
+    const float now = LauncherNow();
     if (!(now > nextFireTime + FireRate)) return;
     nextFireTime = now;
     torqueTemp = TorqueSpeedAxis;
@@ -183,7 +183,7 @@ void WS_WeaponLauncher::Shoot() {
 }
 
 void WS_WeaponLauncher::Unlock() {
-    timetolockcount = Now();
+    timetolockcount = LauncherNow();
     target = engine::Handle<engine::GameObject>();
 }
 
@@ -228,7 +228,7 @@ void WS_WeaponLauncher::Update() {
 void WS_WeaponLauncher::Acquire() {
     const glm::vec3 here = transform().position();
     const glm::vec3 forward = transform().forward();
-    const float now = Now();
+    const float now = LauncherNow();
     const bool lockTimeRun = now > timetolockcount + TimeToLock;
     engine::Engine& engine = engine::Engine::Current();
     for (const std::string& tag : TargetTag) {
@@ -264,7 +264,7 @@ void WS_WeaponLauncher::CheckLock() {
 }
 
 void WS_WeaponLauncher::Reload() {
-    const float now = Now();
+    const float now = LauncherNow();
     if (Reloading) {
         ReloadingProcess = ReloadTime != 0.0f ? (ReloadTime + reloadTimeTemp - now) / ReloadTime : 0.0f;
         if (now >= reloadTimeTemp + ReloadTime) {
@@ -296,10 +296,10 @@ void WS_WeaponLauncher::DrawMarker(engine::GameObject& t, bool locked) {
     const glm::vec3 screen = cam->WorldToScreenPoint(t.transform().position());
     const float height = static_cast<float>(engine::Screen::height());
     if (locked) {
-        DrawCentred(TargetLockedTexture, screen.x, height - screen.y);
+        DrawLauncherSprite(TargetLockedTexture, screen.x, height - screen.y);
         engine::GUI::Label(engine::Rect{screen.x + 40.0f, height - screen.y, 200.0f, 30.0f}, LockLabel(t));
     } else {
-        DrawCentred(TargetLockOnTexture, screen.x, height - screen.y);
+        DrawLauncherSprite(TargetLockOnTexture, screen.x, height - screen.y);
     }
 }
 
@@ -309,7 +309,7 @@ void WS_WeaponLauncher::DrawCrosshair() {
     const glm::vec3 projected = cam->WorldToScreenPoint(AimPoint);
     crosshairPos = crosshairPos + (projected - crosshairPos) / 5.0f;
     const float height = static_cast<float>(engine::Screen::height());
-    DrawCentred(CrosshairTexture, crosshairPos.x, height - crosshairPos.y);
+    DrawLauncherSprite(CrosshairTexture, crosshairPos.x, height - crosshairPos.y);
 }
 
 void WS_WeaponLauncher::OnGUI() {

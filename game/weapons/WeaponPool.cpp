@@ -13,7 +13,7 @@ namespace game {
 
 namespace {
 
-kits::PoolManager& Pool() {
+kits::PoolManager& WeaponPoolManager() {
     if (kits::PoolManager* pool = kits::PoolManager::Instance()) return *pool;
     engine::GameObject* holder = engine::GameObject::Create("WeaponPool");
     return *holder->AddComponent<kits::PoolManager>();
@@ -24,7 +24,7 @@ kits::PoolManager& Pool() {
 engine::GameObject* WeaponPool::Take(const engine::TemplateRef& prefab, const glm::vec3& position,
                                      const glm::quat& rotation, engine::Transform* parent) {
     if (!prefab.tmpl) return nullptr;
-    engine::GameObject* object = Pool().Spawn(prefab, position, rotation, parent, false);
+    engine::GameObject* object = WeaponPoolManager().Spawn(prefab, position, rotation, parent, false);
     if (!object) return nullptr;
     WeaponPoolLife* life = object->GetComponent<WeaponPoolLife>();
     if (!life) life = object->AddComponent<WeaponPoolLife>();

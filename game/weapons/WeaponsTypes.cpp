@@ -13,6 +13,8 @@
 #include "game/weapons/WS_RayShoot.h"
 #include "game/weapons/WS_WeaponController.h"
 #include "game/weapons/WS_WeaponLauncher.h"
+#include "game/weapons/WeaponBase.h"
+#include "game/weapons/WS_WeaponBase.h"
 #include "game/weapons/WeaponPoolLife.h"
 #include "game/weapons/WS_EnemySpawner.h"
 #include "game/weapons/WS_Spawner.h"
@@ -32,6 +34,9 @@ namespace game {
 // Component types of the weapon system: launchers, projectiles, damage, explosions, spawners, waypoints and the test scenes.
 void RegisterWeaponsTypes() {
     [[maybe_unused]] engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    // The two bases carry the fields their derived types share.
+    r.Register<WeaponBase>("WeaponBase");
+    r.Register<WS_WeaponBase>("WS_WeaponBase");
     r.Register<WS_WeaponLauncher>("WS_WeaponLauncher");
     r.Register<WS_WeaponController>("WS_WeaponController");
     r.Register<WS_Damage>("WS_Damage");
