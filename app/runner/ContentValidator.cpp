@@ -8,6 +8,7 @@
 #include "app/desktop/InputMapper.h"
 #include "app/runner/AppTypes.h"
 #include "app/runner/LevelContentChecker.h"
+#include "app/runner/SpawnerContentChecker.h"
 #include "app/runner/VehicleContentChecker.h"
 #include "app/runner/WeaponContentChecker.h"
 #include "app/runner/Runner.h"
@@ -114,6 +115,8 @@ int ContentValidator::Validate(const std::string& dir, std::ostream& out, std::o
     VehicleContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
     // Weapon launchers: muzzle points, a projectile and a fire rate above 0.
     WeaponContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
+    // Spawners with something to keep alive, waypoint paths with points.
+    SpawnerContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
 
     // What code looks up by name has to be there too.
     std::vector<const DeclaredName*> declared = DeclaredName::All();

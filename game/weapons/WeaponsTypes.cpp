@@ -16,6 +16,8 @@
 #include "game/weapons/WeaponBase.h"
 #include "game/weapons/WS_WeaponBase.h"
 #include "game/weapons/WeaponPoolLife.h"
+#include "game/weapons/SurvivalController.h"
+#include "game/weapons/WS_AILook.h"
 #include "game/weapons/WS_EnemySpawner.h"
 #include "game/weapons/WS_Spawner.h"
 #include "game/weapons/WS_Waypoint.h"
@@ -24,10 +26,13 @@
 #include "game/weapons/demo/WS_BuyMenu.h"
 #include "game/weapons/demo/WS_CameraFollower.h"
 #include "game/weapons/demo/WS_FlashLight.h"
+#include "game/weapons/demo/WS_GunHanddle.h"
 #include "game/weapons/demo/WS_MenuGUI.h"
 #include "game/weapons/demo/WS_MouseLock.h"
 #include "game/weapons/demo/WS_MouseLook2D.h"
 #include "game/weapons/demo/WS_TankHUD.h"
+#include "game/weapons/demo/WS_TankMover.h"
+#include "game/weapons/demo/WS_TankMover2D.h"
 
 namespace game {
 
@@ -50,15 +55,21 @@ void RegisterWeaponsTypes() {
     r.Register<WS_RayShoot>("WS_RayShoot");
     r.Register<WeaponPoolLife>("WeaponPoolLife");
     // Turret aim, spawners and waypoints.
+    r.Register<WS_AILook>("WS_AILook");
     r.Register<WS_EnemySpawner>("WS_EnemySpawner");
     r.Register<WS_Spawner>("WS_Spawner");
     r.Register<WS_Waypoint>("WS_Waypoint");
     r.Register<WS_WaypointManager>("WS_WaypointManager");
     r.Register<WS_WaypointRider>("WS_WaypointRider");
+    // The survival scene.
+    r.Register<SurvivalController>("SurvivalController");
     // The weapon test scenes.
     r.Register<WS_MenuGUI>("WS_MenuGUI");
     r.Register<WS_BuyMenu>("WS_BuyMenu");
     r.Register<WS_TankHUD>("WS_TankHUD");
+    r.Register<WS_TankMover>("WS_TankMover");
+    r.Register<WS_TankMover2D>("WS_TankMover2D");
+    r.Register<WS_GunHanddle>("WS_GunHanddle");
     r.Register<WS_MouseLook2D>("WS_MouseLook2D");
     r.Register<WS_CameraFollower>("WS_CameraFollower");
     r.Register<WS_FlashLight>("WS_FlashLight");
