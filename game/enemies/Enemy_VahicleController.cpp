@@ -18,6 +18,7 @@
 #include "game/campaign/_LevelManager.h"
 #include "game/enemies/VehicleAim.h"
 #include "game/weapons/WS_WeaponLauncher.h"
+#include "game/weapons/WeaponPool.h"
 #include "kits/paths/SplineMove.h"
 
 namespace game {
@@ -53,7 +54,7 @@ void Enemy_VahicleController::Start() {
     mover_ = gameObject().GetComponent<kits::SplineMove>();
     audio_ = gameObject().GetComponent<engine::AudioSource>();
     if (!Target) Target = engine::GameObject::FindWithTag("Player");
-    if (!ref_LevelManager) ref_LevelManager = engine::FindObjectOfType<_LevelManager>();
+    LevelManager();
     TotalHealth = enemyHealth;
     StartCoroutine(SetOff());
     if (bar_.Create(EnemyHealthObj.tmpl)) {
@@ -81,6 +82,11 @@ void Enemy_VahicleController::Update() {
         }
     }
     if (displayHealth) displayHealth = bar_.Tick(disalbeHealth, dt, transform(), localOffset, screenOffset);
+}
+
+_LevelManager* Enemy_VahicleController::LevelManager() {
+    if (!ref_LevelManager) ref_LevelManager = engine::FindObjectOfType<_LevelManager>();
+    return ref_LevelManager.get();
 }
 
 void Enemy_VahicleController::VahicleReachedToPointOfFire() {
@@ -114,11 +120,13 @@ void Enemy_VahicleController::Die() {
     StartShooting = false;
     isDead = true;
     engine::TraceLog::Event("vehicle_destroyed", {{"name", gameObject().name()}});
-    if (_LevelManager* level = ref_LevelManager.get()) level->EnemyDead(false);
+    if (_LevelManager* level = LevelManager()) level->EnemyDead(false);
     const glm::vec3 position = transform().position();
     const glm::quat rotation = transform().rotation();
     if (DeadVahicle) engine::Instantiate(DeadVahicle, position, rotation);
-    if (Explosion) engine::Instantiate(Explosion, position, rotation);
+    // The blast is an effect of the weapon system: it comes from its pool and goes back.
+    if (engine::GameObject* blast = WeaponPool::Spawn(Explosion, position, rotation))
+        WeaponPool::Release(*blast, WeaponPool::kEffectLifetime);
     StopAllCoroutines();
     engine::Destroy(&gameObject());
 }

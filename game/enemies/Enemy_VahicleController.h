@@ -74,6 +74,9 @@ public:
 private:
     engine::Routine SetOff();
     void Die();
+    // The wave manager, looked up in the scene when not set (also by a hit that comes
+    // before the first frame, so that kill counts too).
+    _LevelManager* LevelManager();
 
     engine::Handle<kits::SplineMove> mover_;
     engine::Handle<engine::AudioSource> audio_;

@@ -18,6 +18,7 @@
 #include "game/campaign/_LevelManager.h"
 #include "game/enemies/VehicleAim.h"
 #include "game/weapons/WS_WeaponLauncher.h"
+#include "game/weapons/WeaponPool.h"
 #include "kits/paths/SplineMove.h"
 
 namespace game {
@@ -63,8 +64,14 @@ void HeliController::Start() {
     InGameController* controller = InGameController::Instance();
     if (controller && controller->Player) Target = controller->Player;
     else if (engine::GameObject* player = engine::GameObject::FindWithTag("Player")) Target = player;
-    if (!ref_LevelManager && controller) ref_LevelManager = controller->_levelManager;
+    LevelManager();
     TotalHealth = enemyHealth;
+}
+
+_LevelManager* HeliController::LevelManager() {
+    if (!ref_LevelManager)
+        if (InGameController* controller = InGameController::Instance()) ref_LevelManager = controller->_levelManager;
+    return ref_LevelManager.get();
 }
 
 void HeliController::Update() {
@@ -144,14 +151,19 @@ void HeliController::Die() {
     StartShooting = false;
     isDead = true;
     engine::TraceLog::Event("vehicle_destroyed", {{"name", gameObject().name()}});
-    if (_LevelManager* level = ref_LevelManager.get()) level->EnemyDead(false);
+    if (_LevelManager* level = LevelManager()) level->EnemyDead(false);
     const glm::vec3 position = transform().position();
     const glm::quat rotation = transform().rotation();
-    for (const engine::TemplateRef* piece : {&DeadVahicle, &Explosion}) {
-        if (!*piece) continue;
-        engine::GameObject* created = engine::Instantiate(*piece, position, rotation);
-        tempDeadBody = created;
-        if (created) ThrowPieces(*created);
+    if (DeadVahicle) {
+        engine::GameObject* wreck = engine::Instantiate(DeadVahicle, position, rotation);
+        tempDeadBody = wreck;
+        if (wreck) ThrowPieces(*wreck);
+    }
+    // The blast is an effect of the weapon system: it comes from its pool and goes back.
+    if (engine::GameObject* blast = WeaponPool::Spawn(Explosion, position, rotation)) {
+        tempDeadBody = blast;
+        ThrowPieces(*blast);
+        WeaponPool::Release(*blast, WeaponPool::kEffectLifetime);
     }
     StopAllCoroutines();
     engine::Destroy(&gameObject());

@@ -74,6 +74,9 @@ public:
 
 private:
     void Die();
+    // The in-game controller's level manager when none is set (also for a hit that
+    // comes before the first frame, so that kill counts too).
+    _LevelManager* LevelManager();
     // Every rigid body of `root` and its children gets 2 x (up - attackPos).
     void ThrowPieces(engine::GameObject& root) const;
 
