@@ -1,0 +1,168 @@
+// The vehicle levels played through the real binary, headless, as a tester drives
+// them with a script: the valley road (level 5) and the airfield (level 10) won by
+// destroying the vehicles or the helicopter and every soldier, and lost when the
+// player stands under their fire; the kill read-out counts the vehicles.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/ProcessRunner.h"
+#include "tests/support/TestFiles.h"
+
+using nlohmann::json;
+
+namespace {
+
+// Soldiers' bodies stay 3 s; a damage call by name reaches the first soldier, so kills
+// wait for the body before.
+constexpr double kKillGap = 3.3;
+constexpr double kTap = 9.0;  // both objectives have typed out by then
+
+struct PlayedRun {
+    test::ProcessResult result;
+    std::vector<json> trace;
+    std::vector<std::string> printed;
+};
+
+struct VehicleLevelsEndToEndTest : ::testing::Test {
+    test::TempDir dir{"fps_vehicle_e2e"};
+
+    // Plays `script` with the campaign unlocked up to `levelNo` (from 0).
+    PlayedRun Play(int levelNo, const std::string& script) {
+        const std::string prefs = (dir.path / "prefs.sqlite").string();
+        const std::string trace = (dir.path / "trace.jsonl").string();
+        const auto scriptFile = dir.path / "play.script";
+        std::ofstream(scriptFile) << script;
+        const test::ProcessResult set =
+            test::RunProcess(FPS_BINARY, {"prefs", "set", "Mission_1", "int", std::to_string(levelNo), "--prefs", prefs});
+        EXPECT_EQ(set.exitCode, 0) << set.err;
+        PlayedRun run;
+        run.result = test::RunProcess(FPS_BINARY, {"--headless", "--prefs", prefs, "--script", scriptFile.string(),
+                                                   "--trace", trace, "--seed", "1"});
+        run.trace = test::ReadJsonLines(trace);
+        std::istringstream out(run.result.out);
+        for (std::string line; std::getline(out, line);) run.printed.push_back(line);
+        return run;
+    }
+
+    static std::string Opening(const std::string& scene) {
+        std::ostringstream s;
+        s << "0.5 call StarterScriptConsent.AcceptBtnClicked\n"
+          << "2.0 call MissionManager.SetSelectedMission Mission_1\n"
+          << "2.1 load " << scene << "\n"
+          << kTap << " call InGameUIController.TAPTOPlay\n";
+        return s.str();
+    }
+
+    // The winning script: each entry of `order` is a vehicle ("V" with its type) or a
+    // soldier ("S"); vehicles go 0.3 s after the kill before, soldiers once the last
+    // body is gone. The armour is renewed every 5 s, so the player lives to the end.
+    static std::string Winning(const std::string& scene, const std::vector<std::string>& order, double& end) {
+        std::ostringstream s;
+        s << Opening(scene);
+        double t = kTap + 0.5, lastSoldier = -100;
+        for (const std::string& who : order) {
+            if (who == "S") {
+                t = std::max(t, lastSoldier + kKillGap);
+                s << t << " call SoldierHealth.ApplyDamage 1000\n";
+                lastSoldier = t;
+            } else {
+                s << t << " call " << who << ".ApplyDamage 1000\n";
+            }
+            s << t + 0.05 << " print _LevelManager.totalEnemeisKilled\n";
+            t += 0.3;
+        }
+        end = std::max(t, lastSoldier) + 0.5;
+        for (double a = kTap; a < end; a += 5.0) s << a << " call InGameController.ActivateArmor\n";
+        s << end << " print InGameController.isMissionComplete\n" << end + 0.5 << " quit\n";
+        return s.str();
+    }
+
+    static int CountEvents(const PlayedRun& run, const std::string& event) {
+        int n = 0;
+        for (const json& e : run.trace) n += e.value("event", "") == event;
+        return n;
+    }
+    static const json* First(const PlayedRun& run, const std::string& event) {
+        for (const json& e : run.trace)
+            if (e.value("event", "") == event) return &e;
+        return nullptr;
+    }
+    static std::vector<std::string> Values(const PlayedRun& run, const std::string& field) {
+        std::vector<std::string> out;
+        const std::string prefix = field + " = ";
+        for (const std::string& line : run.printed)
+            if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
+        return out;
+    }
+};
+
+TEST_F(VehicleLevelsEndToEndTest, TheValleyRoadIsWonByDestroyingTheTrucksAndTheirEscorts) {
+    const std::string V = "Enemy_VahicleController";
+    // Wave 1: a truck and 4 escorts; wave 2: two trucks and 4; wave 3: a truck and 4.
+    const std::vector<std::string> order = {V, "S", "S", "S", "S", V, V, "S", "S", "S", "S", V, "S", "S", "S", "S"};
+    double end = 0;
+    const PlayedRun run = Play(4, Winning("Level_5", order, end));
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    const json* start = First(run, "mission_start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ((*start)["level"], 4);
+    EXPECT_EQ(First(run, "level_error"), nullptr);
+    // Every kill counts, the vehicles among them: 1, 2, ... 16.
+    const std::vector<std::string> killed = Values(run, "_LevelManager.totalEnemeisKilled");
+    ASSERT_EQ(killed.size(), order.size());
+    for (size_t i = 0; i < killed.size(); ++i) EXPECT_EQ(killed[i], std::to_string(i + 1)) << "after kill " << i + 1;
+    EXPECT_EQ(CountEvents(run, "vehicle_destroyed"), 4);
+    EXPECT_EQ(CountEvents(run, "soldier_death"), 12);
+    EXPECT_EQ(CountEvents(run, "mission_complete"), 1);
+    EXPECT_EQ(First(run, "mission_failed"), nullptr);
+    EXPECT_EQ(Values(run, "InGameController.isMissionComplete"), std::vector<std::string>{"true"});
+}
+
+TEST_F(VehicleLevelsEndToEndTest, TheAirfieldIsWonByBringingTheHelicopterDownAndClearingTheRunway) {
+    std::vector<std::string> order = {"HeliController"};
+    for (int i = 0; i < 23; ++i) order.push_back("S");
+    double end = 0;
+    const PlayedRun run = Play(9, Winning("Level_10", order, end));
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    const std::vector<std::string> killed = Values(run, "_LevelManager.totalEnemeisKilled");
+    ASSERT_EQ(killed.size(), order.size());
+    EXPECT_EQ(killed.front(), "1");  // the helicopter is a kill like a soldier
+    EXPECT_EQ(killed.back(), "24");
+    EXPECT_EQ(CountEvents(run, "vehicle_destroyed"), 1);
+    EXPECT_EQ(CountEvents(run, "mission_complete"), 1);
+    EXPECT_EQ(First(run, "mission_failed"), nullptr);
+}
+
+TEST_F(VehicleLevelsEndToEndTest, StandingUnderTheirFireThePlayerDiesAndTheLevelIsLost) {
+    struct Case {
+        int levelNo;
+        const char* scene;
+    };
+    for (const Case& c : {Case{4, "Level_5"}, Case{9, "Level_10"}}) {
+        SCOPED_TRACE(c.scene);
+        std::ostringstream s;
+        s << Opening(c.scene) << "120 print InGameController.isGameOver\n121 quit\n";
+        const PlayedRun run = Play(c.levelNo, s.str());
+        ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+        const json* death = First(run, "player_death");
+        const json* failed = First(run, "mission_failed");
+        ASSERT_NE(death, nullptr);
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(First(run, "mission_complete"), nullptr);
+        EXPECT_EQ(CountEvents(run, "vehicle_destroyed"), 0);
+        EXPECT_EQ(Values(run, "InGameController.isGameOver"), std::vector<std::string>{"true"});
+        // The vehicles had opened fire before.
+        const json* firing = First(run, c.levelNo == 4 ? "vehicle_firing_point" : "heli_firing");
+        ASSERT_NE(firing, nullptr);
+        EXPECT_LT(firing->value("time", 1e9), death->value("time", 0.0));
+    }
+}
+
+} // namespace
