@@ -140,6 +140,21 @@ TEST_F(SpawnerTest, WithoutATemplateNothingIsSpawned) {
     EXPECT_EQ(spawner->numberOfSpawned, 0);
 }
 
+TEST_F(SpawnerTest, ACountOfZeroNeverSpawnsAndANegativeRadiusStillSpawnsNearby) {
+    WS_EnemySpawner* none = EnemySpawner(0);
+    none->Delay = 0;
+    none->TimeSpawn = 0;
+    Advance(1);
+    EXPECT_TRUE(Enemies().empty());
+    engine::Destroy(&none->gameObject());
+    WS_EnemySpawner* odd = EnemySpawner(3, -4);
+    odd->Delay = 0;
+    odd->TimeSpawn = 0;
+    Advance(1);
+    ASSERT_EQ(Enemies().size(), 3u);
+    for (engine::GameObject* e : Enemies()) EXPECT_LE(glm::distance(e->transform().position(), glm::vec3(10, 0, -5)), 6.0f);
+}
+
 TEST_F(SpawnerTest, PlainSpawnerHasNoDelayNoGrowthAndKeepsLockedAxes) {
     engine::GameObject* o = Object("Spawner", {4, 7, -2});
     auto* spawner = o->AddComponent<WS_Spawner>();
