@@ -33,14 +33,14 @@ struct PlayedRun {
 struct VehicleLevelsEndToEndTest : ::testing::Test {
     test::TempDir dir{"fps_vehicle_e2e"};
 
-    // Plays `script` with the campaign unlocked up to `levelNo` (from 0).
-    PlayedRun Play(int levelNo, const std::string& script) {
+    // Plays `script` with `mission` unlocked up to `levelNo` (from 0).
+    PlayedRun Play(int levelNo, const std::string& script, const std::string& mission = "Mission_1") {
         const std::string prefs = (dir.path / "prefs.sqlite").string();
         const std::string trace = (dir.path / "trace.jsonl").string();
         const auto scriptFile = dir.path / "play.script";
         std::ofstream(scriptFile) << script;
         const test::ProcessResult set =
-            test::RunProcess(FPS_BINARY, {"prefs", "set", "Mission_1", "int", std::to_string(levelNo), "--prefs", prefs});
+            test::RunProcess(FPS_BINARY, {"prefs", "set", mission, "int", std::to_string(levelNo), "--prefs", prefs});
         EXPECT_EQ(set.exitCode, 0) << set.err;
         PlayedRun run;
         run.result = test::RunProcess(FPS_BINARY, {"--headless", "--prefs", prefs, "--script", scriptFile.string(),
@@ -51,10 +51,10 @@ struct VehicleLevelsEndToEndTest : ::testing::Test {
         return run;
     }
 
-    static std::string Opening(const std::string& scene) {
+    static std::string Opening(const std::string& scene, const std::string& mission = "Mission_1") {
         std::ostringstream s;
         s << "0.5 call StarterScriptConsent.AcceptBtnClicked\n"
-          << "2.0 call MissionManager.SetSelectedMission Mission_1\n"
+          << "2.0 call MissionManager.SetSelectedMission \"" << mission << "\"\n"
           << "2.1 load " << scene << "\n"
           << kTap << " call InGameUIController.TAPTOPlay\n";
         return s.str();
@@ -63,9 +63,10 @@ struct VehicleLevelsEndToEndTest : ::testing::Test {
     // The winning script: each entry of `order` is a vehicle ("V" with its type) or a
     // soldier ("S"); vehicles go 0.3 s after the kill before, soldiers once the last
     // body is gone. The armour is renewed every 5 s, so the player lives to the end.
-    static std::string Winning(const std::string& scene, const std::vector<std::string>& order, double& end) {
+    static std::string Winning(const std::string& scene, const std::vector<std::string>& order, double& end,
+                               const std::string& mission = "Mission_1") {
         std::ostringstream s;
-        s << Opening(scene);
+        s << Opening(scene, mission);
         double t = kTap + 0.5, lastSoldier = -100;
         for (const std::string& who : order) {
             if (who == "S") {
@@ -163,6 +164,40 @@ TEST_F(VehicleLevelsEndToEndTest, StandingUnderTheirFireThePlayerDiesAndTheLevel
         ASSERT_NE(firing, nullptr);
         EXPECT_LT(firing->value("time", 1e9), death->value("time", 0.0));
     }
+}
+
+// The convoy of the second bonus level: four trucks on the road to the border. The
+// armour is renewed every 5 s so that their fire does not end the run first.
+TEST_F(VehicleLevelsEndToEndTest, TheConvoyGettingThroughToTheBorderLosesTheBonusLevel) {
+    std::ostringstream s;
+    s << Opening("Bonus_2", "Bonus Mission");
+    for (double a = kTap; a < 170; a += 5.0) s << a << " call InGameController.ActivateArmor\n";
+    s << "170 print InGameController.isGameOver\n171 quit\n";
+    const PlayedRun run = Play(1, s.str(), "Bonus Mission");
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    const json* failed = First(run, "mission_failed");
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ((*failed)["mission"], "Bonus Mission");
+    // The first truck: 2 s of alert, then at least the 356 units of road, straight, at 2.5 a
+    // second (the curve through the waypoints is a little longer).
+    const double arrival = kTap + 2.0 + 356.0 / 2.5;
+    EXPECT_GE(failed->value("time", 0.0), arrival);
+    EXPECT_LE(failed->value("time", 0.0), arrival + 4.0);
+    EXPECT_EQ(First(run, "player_death"), nullptr);
+    EXPECT_EQ(First(run, "mission_complete"), nullptr);
+    EXPECT_EQ(CountEvents(run, "mission_failed"), 1);
+    EXPECT_EQ(Values(run, "InGameController.isGameOver"), std::vector<std::string>{"true"});
+}
+
+TEST_F(VehicleLevelsEndToEndTest, TheConvoyStoppedBeforeTheBorderWinsTheBonusLevel) {
+    const std::string V = "Enemy_VahicleController";
+    double end = 0;
+    const PlayedRun run = Play(1, Winning("Bonus_2", {V, V, V, V}, end, "Bonus Mission"), "Bonus Mission");
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(Values(run, "_LevelManager.totalEnemeisKilled"), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(CountEvents(run, "vehicle_destroyed"), 4);
+    EXPECT_EQ(CountEvents(run, "mission_complete"), 1);
+    EXPECT_EQ(First(run, "mission_failed"), nullptr);
 }
 
 } // namespace
