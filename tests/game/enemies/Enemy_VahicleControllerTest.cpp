@@ -58,8 +58,10 @@ TEST(Enemy_VahicleController, AHitFillsTheBarAndTheKillingHitCountsOnceWithWreck
     EXPECT_FALSE(truck->displayHealth);
     EXPECT_FALSE(truck->StartShooting);
     EXPECT_EQ(s.Kills(), 1);
+    EXPECT_EQ(s.enemyText->text(), "1/7");  // the kill read-out counts the vehicle
     truck->ApplyDamage(70.0f);  // hits after death change nothing
     EXPECT_EQ(s.Kills(), 1);
+    EXPECT_EQ(s.enemyText->text(), "1/7");
     EXPECT_FLOAT_EQ(truck->enemyHealth, -10.0f);
     const engine::Handle<GameObject> gone = &truck->gameObject();
     const engine::Handle<GameObject> barGone = bar;

@@ -39,7 +39,7 @@ struct VehicleScene : campaigntest::PlayScene {
         gun->transform().SetLocalPosition({0, 2, 0});
         auto* launcher = gun->AddComponent<game::WS_WeaponLauncher>();
         launcher->InfinityAmmo = true;
-        launcher->FireRate = 0.0f;
+        launcher->FireRate = 0.1f;
         auto* c = truck->AddComponent<game::Enemy_VahicleController>();
         c->EnemyHealthObj = Ref("Vehicles/Bar");
         c->DeadVahicle = Ref("Vehicles/Wreck");
@@ -67,7 +67,7 @@ struct VehicleScene : campaigntest::PlayScene {
             pod->transform().SetParent(&heli->transform(), false);
             auto* launcher = pod->AddComponent<game::WS_WeaponLauncher>();
             launcher->InfinityAmmo = true;
-            launcher->FireRate = 0.0f;
+            launcher->FireRate = 0.1f;
             c->WeaponLauncher.emplace_back(launcher);
         }
         c->GunTransform = &heli->transform().GetChild(0)->gameObject();
