@@ -133,3 +133,40 @@ TEST(Enemy_VahicleController, ThePathsFiringPointEventStartsTheShootingAndTheGun
     const glm::vec3 toPlayer = glm::normalize(s.player->transform().position() - gun.position());
     EXPECT_GT(glm::dot(gun.forward(), toPlayer), 0.99f);
 }
+
+TEST(Enemy_VahicleController, AVehicleMissingItsPartsStaysHarmlessAndCanStillBeDestroyed) {
+    struct Case {
+        const char* what;
+        void (*strip)(game::Enemy_VahicleController&);
+    };
+    const Case cases[] = {
+        {"no launcher", [](game::Enemy_VahicleController& c) { c.WeaponLauncher = nullptr; }},
+        {"no gun", [](game::Enemy_VahicleController& c) { c.GunTransform = nullptr; }},
+        {"no bar template", [](game::Enemy_VahicleController& c) { c.EnemyHealthObj = {}; }},
+        {"no wreck or explosion",
+         [](game::Enemy_VahicleController& c) {
+             c.DeadVahicle = {};
+             c.Explosion = {};
+         }},
+        {"no path mover",
+         [](game::Enemy_VahicleController& c) { engine::Destroy(c.gameObject().GetComponent<kits::SplineMove>()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VehicleScene s;
+        auto* truck = s.Truck("Truck", {0, 0, 20});
+        truck->gameObject().SetActive(false);
+        c.strip(*truck);
+        truck->gameObject().SetActive(true);
+        truck->VahicleReachedToPointOfFire();
+        s.Seconds(5.0f);
+        EXPECT_EQ(truck->HealthBarPanel.get() != nullptr, static_cast<bool>(truck->EnemyHealthObj));
+        truck->ApplyDamage(40.0f);
+        s.Seconds(0.5f);
+        truck->ApplyDamage(100.0f);
+        EXPECT_TRUE(truck->isDead);
+        EXPECT_EQ(s.Kills(), 1);
+        s.Frame();
+        EXPECT_EQ(GameObject::Find("Truck"), nullptr);
+    }
+}

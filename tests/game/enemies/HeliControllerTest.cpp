@@ -113,3 +113,41 @@ TEST(HeliController, AHealthImageShowsTheShareLeft) {
     EXPECT_FLOAT_EQ(image->fillAmount(), 0.75f);
     EXPECT_FALSE(heli->isDead);
 }
+
+TEST(HeliController, AHelicopterWithoutLaunchersGunOrTargetStaysHarmlessAndCanStillBeDestroyed) {
+    struct Case {
+        const char* what;
+        void (*strip)(game::HeliController&);
+    };
+    const Case cases[] = {
+        {"no launchers", [](game::HeliController& c) { c.WeaponLauncher.clear(); }},
+        {"an empty launcher entry", [](game::HeliController& c) { c.WeaponLauncher.assign(2, nullptr); }},
+        {"no gun", [](game::HeliController& c) { c.GunTransform = nullptr; }},
+        {"no wreck or explosion",
+         [](game::HeliController& c) {
+             c.DeadVahicle = {};
+             c.Explosion = {};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VehicleScene s;
+        auto* heli = s.Heli({0, 20, 30});
+        c.strip(*heli);
+        s.Seconds(5.0f);
+        EXPECT_TRUE(heli->StartShooting);
+        heli->ApplyDamageByMessage(1000.0f);
+        EXPECT_TRUE(heli->isDead);
+        EXPECT_EQ(s.Kills(), 1);
+    }
+    // Without a target it neither moves nor fires.
+    VehicleScene s;
+    s.controller->Player = nullptr;
+    s.player->SetTag("Untagged");
+    auto* heli = s.Heli({0, 20, 300});
+    s.Seconds(4.0f);
+    EXPECT_EQ(heli->transform().position(), glm::vec3(0, 20, 300));
+    EXPECT_EQ(heli->VolleysFired(), 0);
+    heli->ApplyDamageByMessage(1000.0f);
+    EXPECT_EQ(s.Kills(), 1);
+}
