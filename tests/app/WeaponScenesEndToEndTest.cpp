@@ -85,9 +85,18 @@ TEST_F(WeaponScenesEndToEndTest, SurvivalRunsUntilThePlayerFallsUnderFireAndShow
 }
 
 TEST_F(WeaponScenesEndToEndTest, TowersBoughtWithTheStartingMoneyShootTargetsAndKillsPayIntoTheShop) {
-    // 120 to start: two gun towers at 50 by their button, each placed with a click on the
-    // ground beside the road; the targets driving the road die and pay 20 each.
+    // 120 to start. A tower chosen and cancelled with a right click costs nothing; then
+    // two gun towers at 50 by their button, each placed with a click on the ground beside
+    // the road; the targets driving the road die and pay 20 each.
     Play("0.5 load TD\n"
+         "0.6 pointer 95 685 down\n"
+         "0.65 pointer 95 685 up\n"
+         "0.7 print WS_BuyMenu.indexSelected\n"
+         "0.8 pointer 640 360 down right\n"
+         "0.85 pointer 640 360 up right\n"
+         "0.9 print WS_BuyMenu.indexSelected\n"
+         "0.95 pointer 640 360 down\n"
+         "0.97 pointer 640 360 up\n"
          "1.0 pointer 95 685 down\n"
          "1.05 pointer 95 685 up\n"
          "1.2 pointer 640 360 down\n"
@@ -102,6 +111,8 @@ TEST_F(WeaponScenesEndToEndTest, TowersBoughtWithTheStartingMoneyShootTargetsAnd
          "40 print WS_BuyMenu.Score\n",
          "41");
     ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Printed("WS_BuyMenu.indexSelected"), "0");
+    EXPECT_EQ(Printed("WS_BuyMenu.indexSelected", 1), "-1");  // the right click cancelled
     EXPECT_EQ(Count("instantiate", "template", "WeaponsDemo/GunTower"), 2);
     EXPECT_EQ(Printed("WS_BuyMenu.Money"), "20");
     EXPECT_EQ(Printed("WS_BuyMenu.Score"), "0");

@@ -311,6 +311,8 @@ TEST_F(TestScenesTest, TheFollowerClosesOnTheTargetAndTheMuzzleLightFadesInHalfA
     EXPECT_NEAR(light->intensity, 0.5f, 0.02f);
     Advance(0.25);
     EXPECT_NEAR(light->intensity, 0.0f, 0.02f);
+    Advance(0.5);
+    EXPECT_EQ(light->intensity, 0.0f);  // dark, not below
 }
 
 } // namespace
