@@ -17,7 +17,7 @@ namespace {
 // A target is kept this long before the turret looks again.
 constexpr float kRetargetSeconds = 3.0f;
 // Turning speed: share of the way to the target's rotation per second.
-constexpr float kTurnRate = 3.0f;
+constexpr float kAimTurnRate = 3.0f;
 // Fires when the target is within about 26 degrees of the forward axis.
 constexpr float kFireCone = 0.9f;
 } // namespace
@@ -41,7 +41,7 @@ void WS_AILook::Update() {
     engine::Transform& self = transform();
     const glm::vec3 toTarget = target->transform().position() - self.position();
     self.SetRotation(RotationMath::Lerp(self.rotation(), RotationMath::LookRotation(toTarget),
-                                        engine::Time::deltaTime() * kTurnRate));
+                                        engine::Time::deltaTime() * kAimTurnRate));
     const float len = glm::length(toTarget);
     if (len > 1e-6f && glm::dot(toTarget / len, self.forward()) > kFireCone && weapon)
         weapon->LaunchWeapon(indexWeapon);
