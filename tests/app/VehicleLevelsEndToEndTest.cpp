@@ -166,6 +166,44 @@ TEST_F(VehicleLevelsEndToEndTest, StandingUnderTheirFireThePlayerDiesAndTheLevel
     }
 }
 
+// The player's own weapons on the first truck of the valley road, which drives straight
+// at the player's start: a rocket fired down the road once the truck has stopped at the
+// end of its route, then a walk up the road and a grenade thrown at it.
+TEST_F(VehicleLevelsEndToEndTest, ARocketHitAndAGrenadeBlastEachDamageTheTruck) {
+    std::ostringstream s;
+    s << Opening("Level_5") << "23.0 call InGameController.PlayerRPGPressed\n"
+      << "24.0 press Fire\n24.3 release Fire\n"
+      << "24.5 axis Vertical 1\n33.0 axis Vertical 0\n"
+      << "33.1 call InputControl.GrenadeThrow true\n34.5 call InputControl.GrenadeThrow false\n"
+      << "45 print Enemy_VahicleController.enemyHealth\n46 quit\n";
+    for (double a = kTap; a < 46; a += 5.0) s << a << " call InGameController.ActivateArmor\n";
+    const PlayedRun run = Play(4, s.str());
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    std::vector<const json*> hits, blasts;
+    for (const json& e : run.trace) {
+        if (e.value("event", "") == "vehicle_damage") hits.push_back(&e);
+        if (e.value("event", "") == "explosion") blasts.push_back(&e);
+    }
+    ASSERT_EQ(hits.size(), 2u);
+    ASSERT_EQ(blasts.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ((*hits[i])["name"], "Truck_1");
+        EXPECT_GT((*hits[i])["damage"].get<double>(), 0.0);
+        EXPECT_EQ((*hits[i])["frame"], (*blasts[i])["frame"]);  // each blast is the hit
+        EXPECT_EQ((*blasts[i])["messages"], 1);
+    }
+    // The rocket goes off at head height where it meets the truck, the grenade on the road.
+    EXPECT_GT((*blasts[0])["y"].get<double>(), 1.0);
+    EXPECT_LT((*blasts[1])["y"].get<double>(), 0.5);
+    EXPECT_LT((*blasts[0])["time"].get<double>(), 27.0);
+    EXPECT_GT((*blasts[1])["time"].get<double>(), 34.5);
+    const double left = 300.0 - (*hits[0])["damage"].get<double>() - (*hits[1])["damage"].get<double>();
+    EXPECT_NEAR((*hits[1])["health"].get<double>(), left, 1e-3);
+    const std::vector<std::string> health = Values(run, "Enemy_VahicleController.enemyHealth");
+    ASSERT_EQ(health.size(), 1u);
+    EXPECT_NEAR(std::stod(health[0]), left, 1e-3);
+}
+
 // The convoy of the second bonus level: four trucks on the road to the border. The
 // armour is renewed every 5 s so that their fire does not end the run first.
 TEST_F(VehicleLevelsEndToEndTest, TheConvoyGettingThroughToTheBorderLosesTheBonusLevel) {
