@@ -5,8 +5,9 @@
 // installs them when its scene starts; each handler looks the controller up when it
 // runs, so with no controller in the scene the kits play by their own rules.
 //
-// Bombs, hostages, deathmatch kill credit and vehicles are reached by later pieces
-// of the game; these handlers leave those calls out until they exist.
+// Bombs, hostages and deathmatch kill credit are reached by later pieces of the game;
+// these handlers leave those calls out until they exist. Hits and blasts on vehicles
+// go through the handler that VehicleHooks adds.
 #include <string>
 
 namespace engine {
