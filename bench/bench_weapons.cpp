@@ -3,7 +3,8 @@
 // firing the shipped rockets at a wall, so about two hundred projectiles are in
 // flight and rockets explode (with their blast push and debris) every few frames.
 // Everything comes from the weapon pool; after the warm-up no shot, flight, hit or
-// explosion may allocate. The headline is BM_WeaponsFrame's mean time per frame
+// explosion may allocate. The guns are inactive launchers fired by their unit (as an
+// armed vehicle's are); the pods are active and aim by ray and seek every frame. The headline is BM_WeaponsFrame's mean time per frame
 // (target: under 0.5 ms) and its allocs_per_shot counter (target: 0).
 #include <benchmark/benchmark.h>
 
@@ -70,7 +71,11 @@ struct Range {
             l->Missile = pod ? rocket : bullet;
             l->InfinityAmmo = true;
             l->FireRate = pod ? 0.15f : 0.1f;
-            l->OnActive = true;
+            // Guns fire on their unit's command, as vehicle guns do; the pods are active
+            // launchers that aim by ray (over an authored range) and look for locks.
+            l->OnActive = pod;
+            l->Seeker = pod;
+            l->MaxAimRange = 300;
             mount->SetActive(true);
             launchers.push_back(l);
         }
@@ -87,9 +92,9 @@ struct Range {
         for (const auto* l : launchers) n += l->ShotsFired();
         return n;
     }
-    static int InFlight() {
+    static int InFlight(const char* path) {
         kits::PoolManager* pool = kits::PoolManager::Instance();
-        return pool ? pool->SpawnedCount("Weapons/Bullet") + pool->SpawnedCount("Weapons/Rocket") : 0;
+        return pool ? pool->SpawnedCount(path) : 0;
     }
 };
 
@@ -97,15 +102,18 @@ void BM_WeaponsFrame(benchmark::State& state) {
     Range range;
     const int shotsBefore = range.Shots();
     const long mallocsBefore = bench_support::Mallocs();
-    long inFlight = 0;
+    long bullets = 0, rockets = 0;
     for (auto _ : state) {
         range.Step();
-        inFlight += Range::InFlight();
+        bullets += Range::InFlight("Weapons/Bullet");
+        rockets += Range::InFlight("Weapons/Rocket");
     }
     const long mallocs = bench_support::Mallocs() - mallocsBefore;
     const int shots = range.Shots() - shotsBefore;
     state.counters["launchers"] = static_cast<double>(range.launchers.size());
-    state.counters["in_flight"] = static_cast<double>(inFlight) / static_cast<double>(state.iterations());
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["in_flight"] = static_cast<double>(bullets + rockets) / frames;
+    state.counters["rockets_in_flight"] = static_cast<double>(rockets) / frames;
     state.counters["shots_per_frame"] = static_cast<double>(shots) / static_cast<double>(state.iterations());
     state.counters["allocs_per_shot"] = shots > 0 ? static_cast<double>(mallocs) / shots : 0.0;
 }

@@ -38,7 +38,7 @@ void WS_ChainDamage::OnEnable() {
             if (glm::dot(dir, forward) >= Direction && ChainObject && chainCount <= NumberChain) {
                 if (engine::GameObject* link = WeaponPool::Take(ChainObject, here, rotation)) {
                     if (distance > 0.0f) link->transform().LookAt(targetPos);
-                    link->SetActive(true);
+                    WeaponPool::Wake(*link);
                     WeaponPool::Release(*link, WeaponPool::kEffectLifetime);
                 }
                 ++chainCount;

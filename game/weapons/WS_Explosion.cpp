@@ -15,13 +15,24 @@ void WS_Explosion::Reflect(engine::TypeBuilder<WS_Explosion>& t) {
     t.Field("Force", &WS_Explosion::Force).Field("Radius", &WS_Explosion::Radius).Field("Sounds", &WS_Explosion::Sounds);
 }
 
+void WS_Explosion::Awake() {
+    engine::AudioSource* source = gameObject().GetComponent<engine::AudioSource>();
+    if (!source) {
+        source = gameObject().AddComponent<engine::AudioSource>();
+        source->playOnAwake = false;
+        source->spatialBlend = 1.0f;
+    }
+    speaker_ = source;
+}
+
 void WS_Explosion::OnEnable() {
     const glm::vec3 centre = transform().position();
     const float radius = static_cast<float>(Radius);
     engine::Physics::OverlapSphere(centre, radius, overlap_);
-    if (!Sounds.empty())
-        engine::AudioSource::PlayClipAtPoint(Sounds[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(Sounds.size())))],
-                                             centre);
+    engine::AudioSource* speaker = speaker_.get();
+    if (speaker && !speaker->enabled()) speaker->SetEnabled(true);  // a pooled effect wakes its parts in order
+    if (!Sounds.empty() && speaker)
+        speaker->PlayOneShot(Sounds[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(Sounds.size())))]);
     bodiesPushed_ = 0;
     for (engine::Collider* collider : overlap_) {
         if (!collider || collider->IsDestroying()) continue;

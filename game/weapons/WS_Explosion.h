@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
 class AudioClip;
+class AudioSource;
 class Collider;
 } // namespace engine
 
@@ -20,6 +22,7 @@ public:
     int Radius = 0;
     std::vector<const engine::AudioClip*> Sounds;
 
+    void Awake() override;
     void OnEnable() override;
 
     int BodiesPushed() const { return bodiesPushed_; }
@@ -27,6 +30,9 @@ public:
     static void Reflect(engine::TypeBuilder<WS_Explosion>& t);
 
 private:
+    // The effect's own positional source: a pooled effect plays its sound without
+    // making an object per blast.
+    engine::Handle<engine::AudioSource> speaker_;
     std::vector<engine::Collider*> overlap_;
     int bodiesPushed_ = 0;
 };

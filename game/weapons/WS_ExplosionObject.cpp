@@ -40,11 +40,22 @@ void WS_ExplosionObject::Reflect(engine::TypeBuilder<WS_ExplosionObject>& t) {
 
 int WS_ExplosionObject::PieceScale() const { return RandomScale ? engine::Random::Range(1, Scale) : Scale; }
 
+void WS_ExplosionObject::Awake() {
+    engine::AudioSource* source = gameObject().GetComponent<engine::AudioSource>();
+    if (!source) {
+        source = gameObject().AddComponent<engine::AudioSource>();
+        source->playOnAwake = false;
+        source->spatialBlend = 1.0f;
+    }
+    speaker_ = source;
+}
+
 void WS_ExplosionObject::OnEnable() {
     const glm::vec3 centre = transform().position();
-    if (!Sounds.empty())
-        engine::AudioSource::PlayClipAtPoint(Sounds[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(Sounds.size())))],
-                                             centre);
+    engine::AudioSource* speaker = speaker_.get();
+    if (speaker && !speaker->enabled()) speaker->SetEnabled(true);  // a pooled effect wakes its parts in order
+    if (!Sounds.empty() && speaker)
+        speaker->PlayOneShot(Sounds[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(Sounds.size())))]);
     piecesThrown_ = 0;
     if (!Prefab) return;
     for (int i = 0; i < Num; ++i) {
@@ -56,7 +67,7 @@ void WS_ExplosionObject::OnEnable() {
         const int scale = PieceScale();
         lastScale_ = scale;
         if (scale >= 1) piece->transform().SetLocalScale(glm::vec3(static_cast<float>(scale)));
-        piece->SetActive(true);
+        WeaponPool::Wake(*piece);
         WeaponPool::Release(*piece, LifeTimeObject);
         if (auto* body = piece->GetComponent<engine::Rigidbody>())
             body->AddForce(glm::vec3(DebrisJitter(Force.x), DebrisJitter(Force.y), DebrisJitter(Force.z)));

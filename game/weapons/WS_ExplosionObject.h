@@ -9,10 +9,12 @@
 
 #include "engine/content/TemplateRef.h"
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
 class AudioClip;
+class AudioSource;
 }
 
 namespace game {
@@ -27,6 +29,7 @@ public:
     float LifeTimeObject = 2.0f;
     bool RandomScale = false;
 
+    void Awake() override;
     void OnEnable() override;
 
     int PiecesThrown() const { return piecesThrown_; }
@@ -37,6 +40,9 @@ public:
     static void Reflect(engine::TypeBuilder<WS_ExplosionObject>& t);
 
 private:
+    // The effect's own positional source: a pooled effect plays its sound without
+    // making an object per blast.
+    engine::Handle<engine::AudioSource> speaker_;
     int piecesThrown_ = 0;
     int lastScale_ = 0;
 };

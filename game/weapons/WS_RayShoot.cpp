@@ -41,7 +41,7 @@ void WS_RayShoot::Fire() {
     if (Explosion) {
         if (engine::GameObject* effect = WeaponPool::Take(Explosion, AimPoint, transform().rotation())) {
             if (WS_WeaponBase* carrier = effect->GetComponent<WS_WeaponBase>()) carrier->TargetTag = TargetTag;
-            effect->SetActive(true);
+            WeaponPool::Wake(*effect);
             WeaponPool::Release(*effect, WeaponPool::kEffectLifetime);
         }
     }

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/content/TemplateCodec.h"
 #include "engine/core/ComponentReflect.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Camera.h"
@@ -113,6 +114,16 @@ void WS_WeaponLauncher::Start() {
 }
 
 void WS_WeaponLauncher::Shoot() {
+    // A fire rate of 0 or below would fire on every call: such a launcher stays silent
+    // (validate reports it).
+    if (!(FireRate > 0.0f)) {
+        if (!warnedFireRate_) {
+            warnedFireRate_ = true;
+            engine::Debug::LogWarning("WS_WeaponLauncher on \"" + gameObject().Path() + "\": FireRate " +
+                                      std::to_string(FireRate) + " is not above 0; the launcher does not fire");
+        }
+        return;
+    }
     if (InfinityAmmo) {
         Ammo = 1;
     } else if (Ammo <= 0) {
@@ -163,7 +174,7 @@ void WS_WeaponLauncher::Shoot() {
             mover->IgnoreTag = IgnoreTag;
         }
         if (glm::dot(direction, direction) > 0.0f) shot->transform().LookAt(position + direction);
-        shot->SetActive(true);
+        WeaponPool::Wake(*shot);
         ++projectilesSpawned_;
         if (RigidbodyProjectile) {
             if (engine::Rigidbody* body = shot->GetComponent<engine::Rigidbody>()) {

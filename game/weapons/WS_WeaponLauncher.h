@@ -4,7 +4,7 @@
 // 2 x FireRate apart) and by the ammunition counter. While OnActive the launcher
 // aims by ray (AimPoint, AimObject), locks on to TargetTag objects for homing
 // projectiles (Seeker), spins its TorqueObject, reloads when empty and draws its
-// crosshair and lock-on markers.
+// crosshair and lock-on markers. A launcher with a fire rate of 0 or below never fires.
 #include <string>
 #include <vector>
 
@@ -104,6 +104,7 @@ private:
 
     std::vector<engine::GameObject*> found_;  // reused tag-index results
     std::string missileTag_;                  // tag of the projectile template
+    bool warnedFireRate_ = false;
     int shotsFired_ = 0;
     int projectilesSpawned_ = 0;
     int lastOuter_ = -1;

@@ -24,7 +24,7 @@ kits::PoolManager& WeaponPoolManager() {
 engine::GameObject* WeaponPool::Take(const engine::TemplateRef& prefab, const glm::vec3& position,
                                      const glm::quat& rotation, engine::Transform* parent) {
     if (!prefab.tmpl) return nullptr;
-    engine::GameObject* object = WeaponPoolManager().Spawn(prefab, position, rotation, parent, false);
+    engine::GameObject* object = WeaponPoolManager().Spawn(prefab, position, rotation, parent, false, true);
     if (!object) return nullptr;
     WeaponPoolLife* life = object->GetComponent<WeaponPoolLife>();
     if (!life) life = object->AddComponent<WeaponPoolLife>();
@@ -35,8 +35,25 @@ engine::GameObject* WeaponPool::Take(const engine::TemplateRef& prefab, const gl
 engine::GameObject* WeaponPool::Spawn(const engine::TemplateRef& prefab, const glm::vec3& position,
                                       const glm::quat& rotation, engine::Transform* parent) {
     engine::GameObject* object = Take(prefab, position, rotation, parent);
-    if (object) object->SetActive(true);
+    if (object) Wake(*object);
     return object;
+}
+
+void WeaponPool::Wake(engine::GameObject& object) {
+    WeaponPoolLife* life = object.GetComponent<WeaponPoolLife>();
+    if (!life) {
+        object.SetActive(true);
+        return;
+    }
+    // The release clock first: the other components set their release time as they wake.
+    if (object.activeSelf()) life->SetEnabled(true);
+    WeaponPoolManager().Wake(&object);
+}
+
+bool WeaponPool::IsOut(const engine::GameObject& object) {
+    if (object.IsDestroying() || !object.activeInHierarchy()) return false;
+    const WeaponPoolLife* life = object.GetComponent<WeaponPoolLife>();
+    return !life || life->enabled();
 }
 
 void WeaponPool::Release(engine::GameObject& object, float delay) {
@@ -45,7 +62,7 @@ void WeaponPool::Release(engine::GameObject& object, float delay) {
         engine::Destroy(&object, delay);
         return;
     }
-    if (!object.activeInHierarchy()) {
+    if (!object.activeInHierarchy() || !life->enabled()) {
         // Never woke (or already put away): back at once.
         if (kits::PoolManager* pool = kits::PoolManager::Instance()) pool->Despawn(&object);
         return;

@@ -7,6 +7,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/Rigidbody.h"
 
 namespace kits {
 
@@ -141,15 +143,69 @@ PoolManager::Slot* PoolManager::FindByTemplate(const engine::Template* tmpl) {
 }
 
 engine::GameObject* PoolManager::Spawn(const engine::TemplateRef& prefab, const glm::vec3& position,
-                                       const glm::quat& rotation, engine::Transform* parent, bool activate) {
+                                       const glm::quat& rotation, engine::Transform* parent, bool activate,
+                                       bool keepLive) {
     if (!prefab.tmpl) return nullptr;
     BuildSlots();
     Slot* slot = FindByTemplate(prefab.tmpl);
     if (!slot) {
-        slots_.push_back(Slot{prefab.path.empty() ? "template" + std::to_string(slots_.size()) : prefab.path, prefab, {}, {}});
+        slots_.push_back(Slot{prefab.path.empty() ? "template" + std::to_string(slots_.size()) : prefab.path, prefab, {}, {},
+                              keepLive});
         slot = &slots_.back();
     }
     return SpawnFrom(*slot, position, rotation, parent, activate);
+}
+
+PoolManager::Parked* PoolManager::ParkedOf(const engine::GameObject* object) {
+    for (Parked& p : parked_)
+        if (p.object.get() == object) return &p;
+    return nullptr;
+}
+
+void PoolManager::Park(engine::GameObject& object) {
+    Parked* record = ParkedOf(&object);
+    if (!record) {
+        parked_.push_back(Parked{&object, 0, false, false});
+        record = &parked_.back();
+    }
+    record->asleep = false;
+    const auto& components = object.components();
+    for (size_t i = 0; i < components.size() && i < 64; ++i) {
+        engine::Component* c = components[i].get();
+        if (dynamic_cast<engine::Rigidbody*>(c) || dynamic_cast<engine::Collider*>(c) || !c->enabled()) continue;
+        c->SetEnabled(false);
+        record->disabled |= uint64_t{1} << i;
+    }
+    // Below the world and apart from each other, so parked bodies never touch (near
+    // enough not to stretch the broadphase over a huge volume).
+    const int spot = parkedCount_++ % 4096;
+    object.transform().SetParent(nullptr, false);
+    object.transform().SetPosition({static_cast<float>(spot % 64) * 3.0f, -1000.0f, static_cast<float>(spot / 64) * 3.0f});
+    if (auto* body = object.GetComponent<engine::Rigidbody>()) {
+        if (record->disabled == 0 || !record->gravity) record->gravity = body->useGravity();
+        body->SetUseGravity(false);
+        body->SetVelocity(glm::vec3(0.0f));
+        body->SetAngularVelocity(glm::vec3(0.0f));
+    }
+}
+
+void PoolManager::Wake(engine::GameObject* object) {
+    if (!object) return;
+    Parked* record = ParkedOf(object);
+    if (!record || record->disabled == 0) {
+        object->SetActive(true);
+        return;
+    }
+    if (auto* body = object->GetComponent<engine::Rigidbody>()) {
+        body->SetUseGravity(record->gravity);
+        body->SetVelocity(glm::vec3(0.0f));
+    }
+    const uint64_t disabled = record->disabled;
+    record->disabled = 0;
+    record->asleep = false;
+    const auto& components = object->components();
+    for (size_t i = 0; i < components.size() && i < 64; ++i)
+        if (disabled & (uint64_t{1} << i)) components[i]->SetEnabled(true);
 }
 
 engine::GameObject* PoolManager::SpawnFrom(Slot& slot, const glm::vec3& position, const glm::quat& rotation,
@@ -162,6 +218,10 @@ engine::GameObject* PoolManager::SpawnFrom(Slot& slot, const glm::vec3& position
         slot.ready.pop_back();
     } else if (slot.prefab.tmpl) {
         object = Make(slot);
+        if (object && slot.keepLive) {
+            // Live objects wait outside the inactive store.
+            object->transform().SetParent(nullptr, false);
+        }
     }
     if (!object) {
         engine::Debug::LogWarning("PoolManager on " + Quoted(gameObject().Path()) + ": the entry " + Quoted(slot.name) +
@@ -172,8 +232,15 @@ engine::GameObject* PoolManager::SpawnFrom(Slot& slot, const glm::vec3& position
     t.SetParent(parent, false);
     t.SetPosition(position);
     t.SetRotation(rotation);
+    if (slot.keepLive && object->activeSelf()) {
+        // A parked body jumps to its new pose at once instead of travelling there.
+        if (auto* body = object->GetComponent<engine::Rigidbody>()) {
+            body->SetPosition(position);
+            body->SetRotation(rotation);
+        }
+    }
     slot.spawned.push_back(object);
-    if (activate) object->SetActive(true);
+    if (activate) Wake(object);
     return object;
 }
 
@@ -183,8 +250,12 @@ bool PoolManager::Despawn(engine::GameObject* object) {
         for (size_t i = 0; i < slot.spawned.size(); ++i) {
             if (slot.spawned[i].get() != object) continue;
             slot.spawned.erase(slot.spawned.begin() + static_cast<long>(i));
-            object->SetActive(false);
-            object->transform().SetParent(&Store(), true);
+            if (slot.keepLive && object->activeSelf()) {
+                Park(*object);
+            } else {
+                object->SetActive(false);
+                object->transform().SetParent(&Store(), true);
+            }
             slot.ready.push_back(object);
             return true;
         }

@@ -10,6 +10,7 @@
 // never destroys its objects; the ready ones go when the pool's object goes.
 //
 //   {"type": "PoolManager", "entries": [{"name": "Enemy", "prefab": "Soldiers/Enemy", "preload": 4}]}
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +47,18 @@ public:
                               engine::Transform* parent = nullptr);
     // The same by template instead of entry name: the first Spawn of a template adds an
     // entry named after its path. With `activate` false the object is handed out
-    // inactive, so the caller fills it in before SetActive(true) wakes it. Null for an
-    // empty template.
+    // asleep, so the caller fills it in before Wake(object) starts it. Null for an empty
+    // template.
+    //
+    // With `keepLive` (fast-turnover objects with bodies: projectiles, debris) the
+    // template's objects are never deactivated: Despawn parks one far away with its
+    // body still, its gravity off and every component but its body and colliders
+    // disabled, so its physics body is never rebuilt; Wake switches back on exactly
+    // what parking switched off. `keepLive` is taken from the first Spawn of a template.
     engine::GameObject* Spawn(const engine::TemplateRef& prefab, const glm::vec3& position, const glm::quat& rotation,
-                              engine::Transform* parent = nullptr, bool activate = true);
+                              engine::Transform* parent = nullptr, bool activate = true, bool keepLive = false);
+    // Starts an object handed out asleep (activates it, or switches a parked one back on).
+    void Wake(engine::GameObject* object);
     // Deactivates an object this pool handed out and makes it ready again. An
     // object that is already back is left as it is (true); one that did not come
     // from this pool is not touched (false, with a warning).
@@ -71,6 +80,14 @@ private:
         engine::TemplateRef prefab;
         std::vector<engine::Handle<engine::GameObject>> ready;
         std::vector<engine::Handle<engine::GameObject>> spawned;
+        bool keepLive = false;
+    };
+    // What parking switched off on a live object, to switch back on at Wake.
+    struct Parked {
+        engine::Handle<engine::GameObject> object;
+        uint64_t disabled = 0;  // bit i: component i was switched off
+        bool gravity = false;
+        bool asleep = false;    // handed out, not woken yet
     };
 
     Slot* Find(std::string_view name);
@@ -83,7 +100,12 @@ private:
     engine::GameObject* Make(Slot& slot);
     engine::Transform& Store();
 
+    void Park(engine::GameObject& object);
+    Parked* ParkedOf(const engine::GameObject* object);
+
     std::vector<Slot> slots_;
+    std::vector<Parked> parked_;
+    int parkedCount_ = 0;  // spreads parked objects apart
     engine::Handle<engine::GameObject> store_;
     bool slotsBuilt_ = false;
 

@@ -152,10 +152,10 @@ TEST_F(DamageTest, AFlyingBulletHitsThePlayerOnceAndIsGone) {
     engine::GameObject* shot = game::WeaponPool::Take(Ref("Shots/Bullet"), {0, 0, 0}, glm::quat(1, 0, 0, 0));
     ASSERT_NE(shot, nullptr);
     shot->GetComponent<WS_Damage>()->IgnoreTag = {"Enemy"};
-    shot->SetActive(true);
+    game::WeaponPool::Wake(*shot);
     Advance(1.0);
     EXPECT_FLOAT_EQ(player->hitPoints, 91.0f);
-    EXPECT_FALSE(shot->activeSelf());
+    EXPECT_FALSE(game::WeaponPool::IsOut(*shot));
 }
 
 TEST_F(DamageTest, AFuseWithoutCollisionsGoesOffAfterTimeActive) {

@@ -28,7 +28,7 @@ struct ProjectileTest : ::testing::Test, wsys::WeaponSystem {
         EXPECT_NE(shot, nullptr);
         if (!shot) return nullptr;
         fill(*shot);
-        shot->SetActive(true);
+        WeaponPool::Wake(*shot);
         return shot;
     }
     engine::GameObject* Fire(const char* path, glm::vec3 at = glm::vec3(0.0f)) {
@@ -56,6 +56,15 @@ TEST_F(ProjectileTest, ABulletAcceleratesToSpeedMaxAndStaysThere) {
     EXPECT_NEAR(again->GetComponent<WS_MoverBullet>()->Speed, 10.0f, 1e-4);
 }
 
+TEST_F(ProjectileTest, AReusedBulletLivesItsWholeLifetimeAgain) {
+    for (int round = 0; round < 2; ++round) {
+        engine::GameObject* shot = Fire("Shots/Bullet", {0, 5, 0});
+        const double start = engine::Time::time();
+        while (WeaponPool::IsOut(*shot) && engine::Time::time() - start < 4.0) Frame();
+        EXPECT_NEAR(engine::Time::time() - start, 3.0, 2.0 / 60) << "round " << round;
+    }
+}
+
 TEST_F(ProjectileTest, APhysicsBulletAtRestKeepsItsOrientation) {
     engine::GameObject* shot = Fire("Shots/Bullet", {0, 0, 0}, [](engine::GameObject& o) {
         o.GetComponent<WS_MoverBullet>()->RigidbodyProjectile = true;
@@ -78,14 +87,14 @@ TEST_F(ProjectileTest, AMissileWithoutNoiseFliesStraightAtSpeedTimesStep) {
 TEST_F(ProjectileTest, AMissileWithADamageCarrierGoesOffHalfASecondBeforeItsLifetime) {
     engine::GameObject* shot = Fire("Shots/FusedMissile");
     const double start = engine::Time::time();
-    while (shot->activeSelf() && engine::Time::time() - start < 6.0) Frame();
+    while (WeaponPool::IsOut(*shot) && engine::Time::time() - start < 6.0) Frame();
     EXPECT_NEAR(engine::Time::time() - start, 4.5, 2.0 / 60);
 }
 
 TEST_F(ProjectileTest, AMissileWithoutACarrierLastsItsWholeLifetime) {
     engine::GameObject* shot = Fire("Shots/Missile");
     const double start = engine::Time::time();
-    while (shot->activeSelf() && engine::Time::time() - start < 6.0) Frame();
+    while (WeaponPool::IsOut(*shot) && engine::Time::time() - start < 6.0) Frame();
     EXPECT_NEAR(engine::Time::time() - start, 5.0, 2.0 / 60);
 }
 
@@ -171,7 +180,7 @@ TEST_F(ProjectileTest, ARayShotSendsItsDamageToWhatItHitsFirstAndLeavesAfterItsL
     EXPECT_EQ(hpBehind->HP, 100);
     EXPECT_NEAR(shot->GetComponent<WS_RayShoot>()->AimPoint.z, 9.5f, 1e-2);
     Advance(0.6);
-    EXPECT_FALSE(shot->activeSelf());
+    EXPECT_FALSE(WeaponPool::IsOut(*shot));
 }
 
 } // namespace

@@ -146,6 +146,20 @@ TEST_F(WeaponLauncherTest, WithoutAProjectileShotsStillSpendAmmunition) {
     EXPECT_EQ(gun->Ammo, 9);
 }
 
+TEST_F(WeaponLauncherTest, ALauncherWithAFireRateOfZeroOrBelowStaysSilent) {
+    for (float rate : {0.0f, -1.0f}) {
+        WS_WeaponLauncher* gun = Launcher("Shots/Slug");
+        gun->FireRate = rate;
+        gun->InfinityAmmo = true;
+        for (int i = 0; i < 30; ++i) {
+            Frame();
+            gun->Shoot();
+        }
+        EXPECT_EQ(gun->ShotsFired(), 0) << rate;
+        EXPECT_EQ(gun->ProjectilesSpawned(), 0) << rate;
+    }
+}
+
 TEST_F(WeaponLauncherTest, PooledShotsAreReusedOnceTheyExpire) {
     WS_WeaponLauncher* gun = Launcher("Shots/Slug");  // a slug lives 2 s
     gun->InfinityAmmo = true;
