@@ -10,7 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
-#include "game/weapons/SpawnPlacement.h"
+#include "game/economy/StoreManager.h"
+#include "game/weapons/WS_EnemyDead.h"
 #include "game/weapons/WS_EnemySpawner.h"
 #include "kits/fps/FPSPlayer.h"
 
@@ -19,14 +20,17 @@ namespace game {
 namespace {
 const engine::SceneManager::Name kSurvivalScene{"ArabicScene"};
 const engine::SceneManager::Name kSurvivalHome{"MainMenuUI"};
+constexpr const char* kSurvivalEnemyTag = "Enemy";
 } // namespace
 
 void SurvivalController::Reflect(engine::TypeBuilder<SurvivalController>& t) {
     t.Field("spawner", &SurvivalController::spawner)
         .Field("resultPanel", &SurvivalController::resultPanel)
         .Field("killsText", &SurvivalController::killsText)
+        .Field("rewardText", &SurvivalController::rewardText)
         .Field("killCounter", &SurvivalController::killCounter)
         .Field("kills", &SurvivalController::kills)
+        .Field("reward", &SurvivalController::reward)
         .Field("isOver", &SurvivalController::isOver)
         .Method("PlayerKilled", &SurvivalController::PlayerKilled)
         .Method("Replay", &SurvivalController::Replay)
@@ -39,13 +43,30 @@ void SurvivalController::Start() {
 }
 
 void SurvivalController::CountKills() {
-    WS_EnemySpawner* s = spawner.get();
-    if (!s) return;
-    // Spawned enemies leave the scene only by dying, so the ones gone are the kills.
-    const int gone = s->numberOfSpawned - SpawnPlacement::LiveEnemies(enemies_);
-    if (gone <= kills) return;
-    kills = gone;
-    if (killCounter) killCounter->SetText(std::to_string(kills));
+    // Enemies seen alive are remembered with their money; the ones gone since died.
+    bool changed = false;
+    for (size_t i = 0; i < tracked_.size();) {
+        if (tracked_[i].enemy) {
+            ++i;
+            continue;
+        }
+        ++kills;
+        reward += tracked_[i].money;
+        tracked_[i] = tracked_.back();
+        tracked_.pop_back();
+        changed = true;
+    }
+    enemies_.clear();
+    engine::Engine::Current().FindAllWithTag(kSurvivalEnemyTag, enemies_);
+    for (engine::GameObject* e : enemies_) {
+        bool known = false;
+        for (const Tracked& t : tracked_) known = known || t.enemy.get() == e;
+        if (known) continue;
+        const WS_EnemyDead* pay = e->GetComponent<WS_EnemyDead>();
+        tracked_.push_back({e, pay ? pay->MoneyPlus : 0});
+    }
+    enemies_.clear();
+    if (changed && killCounter) killCounter->SetText(std::to_string(kills));
 }
 
 void SurvivalController::Update() {
@@ -61,9 +82,11 @@ void SurvivalController::PlayerKilled() {
     CountKills();
     isOver = true;
     if (WS_EnemySpawner* s = spawner.get()) s->SetEnabled(false);
+    if (StoreManager* wallet = StoreManager::Instance(); wallet && reward > 0) wallet->addCoins(reward);
     if (killsText) killsText->SetText(std::to_string(kills));
+    if (rewardText) rewardText->SetText(std::to_string(reward));
     if (resultPanel) resultPanel->SetActive(true);
-    engine::TraceLog::Event("survival_over", {{"kills", kills}});
+    engine::TraceLog::Event("survival_over", {{"kills", kills}, {"reward", reward}});
     engine::Time::SetTimeScale(0.0f);
 }
 

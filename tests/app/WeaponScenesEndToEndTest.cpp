@@ -51,14 +51,16 @@ struct WeaponScenesEndToEndTest : ::testing::Test {
 };
 
 TEST_F(WeaponScenesEndToEndTest, SurvivalRunsUntilThePlayerFallsUnderFireAndShowsTheKills) {
-    // Insurgents come from 2 + 5 s after the load, one every 5 s; three are shot down,
-    // the others keep firing until the player falls.
-    Play("0.5 load ArabicScene\n"
-         "10 call WS_DamageManager.ApplyDamage 1000\n"
-         "16 call WS_DamageManager.ApplyDamage 1000\n"
-         "22 call WS_DamageManager.ApplyDamage 1000\n"
-         "23 print SurvivalController.kills\n"
-         "23 print SurvivalController.isOver\n"
+    // After consent (the wallet is up) the survival scene is loaded; insurgents come from
+    // 2 + 5 s after the load, one every 5 s; three are shot down, the others keep firing
+    // until the player falls.
+    Play("0.5 call StarterScriptConsent.AcceptBtnClicked\n"
+         "2.0 load ArabicScene\n"
+         "11 call WS_DamageManager.ApplyDamage 1000\n"
+         "17 call WS_DamageManager.ApplyDamage 1000\n"
+         "23 call WS_DamageManager.ApplyDamage 1000\n"
+         "24 print SurvivalController.kills\n"
+         "24 print SurvivalController.isOver\n"
          "110 print SurvivalController.kills\n"
          "110 print SurvivalController.isOver\n"
          "110 print FPSPlayer.hitPoints\n"
@@ -74,14 +76,27 @@ TEST_F(WeaponScenesEndToEndTest, SurvivalRunsUntilThePlayerFallsUnderFireAndShow
     const json* over = First("survival_over");
     ASSERT_NE(over, nullptr);
     EXPECT_EQ((*over)["kills"], 3);
-    EXPECT_GT((*over)["time"].get<double>(), 23.0);
+    EXPECT_EQ((*over)["reward"], 60);  // the first three spawns pay 20 each (0, 0.1 and 0.2 more)
+    EXPECT_GT((*over)["time"].get<double>(), 24.0);
     EXPECT_EQ(Printed("SurvivalController.kills", 1), "3");
     EXPECT_EQ(Printed("SurvivalController.isOver", 1), "true");
+    // The cash went into the wallet in the frame the run ended.
+    int coinsBefore = 0, coinsAfter = -1;
+    for (const json& e : trace) {
+        if (e.value("event", "") != "pref" || e.value("key", "") != "TotalCoins") continue;
+        if (e["frame"] < (*over)["frame"]) coinsBefore = std::stoi(e.value("value", "0"));
+        if (e["frame"] == (*over)["frame"]) coinsAfter = std::stoi(e.value("value", "0"));
+    }
+    EXPECT_EQ(coinsAfter, coinsBefore + 60);
     const json* freeze = First("time_scale");
     ASSERT_NE(freeze, nullptr);
     EXPECT_EQ((*freeze)["value"], 0.0);
     // The result panel is up and its home button leaves for the main menu.
-    EXPECT_EQ(Count("scene_load", "scene", "MainMenuUI"), 1);
+    bool home = false;
+    for (const json& e : trace)
+        home = home || (e.value("event", "") == "scene_load" && e.value("scene", "") == "MainMenuUI" &&
+                        e["frame"] > (*over)["frame"]);
+    EXPECT_TRUE(home);
 }
 
 TEST_F(WeaponScenesEndToEndTest, TowersBoughtWithTheStartingMoneyShootTargetsAndKillsPayIntoTheShop) {
