@@ -201,7 +201,10 @@ TEST_P(LockDistanceTest, ATargetInFrontIsLockedOnlyInsideDistanceLockAfterTimeTo
     EXPECT_EQ(gun->target.get() == tank, GetParam().locks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Distances, LockDistanceTest, ::testing::Values(LockCase{199.0f, true}, LockCase{200.0f, false}));
+INSTANTIATE_TEST_SUITE_P(Distances, LockDistanceTest, ::testing::Values(LockCase{199.0f, true}, LockCase{200.0f, false}),
+                         [](const ::testing::TestParamInfo<LockCase>& info) {
+                             return "At" + std::to_string(static_cast<int>(info.param.distance));
+                         });
 
 TEST_F(WeaponLauncherTest, ALockIsLostOutOfTheConeAndTheTimerRestarts) {
     WS_WeaponLauncher* gun = Launcher("Shots/Slug");
