@@ -1,5 +1,6 @@
 #include "game/weapons/WS_WeaponLauncher.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -294,8 +295,19 @@ void WS_WeaponLauncher::Reload() {
 }
 
 std::string WS_WeaponLauncher::LockLabel(const engine::GameObject& t) const {
+    std::string label;
+    WriteLockLabel(t, label);
+    return label;
+}
+
+void WS_WeaponLauncher::WriteLockLabel(const engine::GameObject& t, std::string& out) const {
     const float distance = glm::distance(t.transform().position(), transform().position());
-    return t.name() + " " + std::to_string(static_cast<long long>(std::floor(distance))) + "m.";
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(std::floor(distance))).ptr;
+    out.assign(t.name());
+    out.push_back(' ');
+    out.append(digits, end);
+    out.append("m.");
 }
 
 void WS_WeaponLauncher::DrawMarker(engine::GameObject& t, bool locked) {
@@ -308,7 +320,8 @@ void WS_WeaponLauncher::DrawMarker(engine::GameObject& t, bool locked) {
     const float height = static_cast<float>(engine::Screen::height());
     if (locked) {
         DrawLauncherSprite(TargetLockedTexture, screen.x, height - screen.y);
-        engine::GUI::Label(engine::Rect{screen.x + 40.0f, height - screen.y, 200.0f, 30.0f}, LockLabel(t));
+        WriteLockLabel(t, label_);  // a kept buffer: drawing the lock does not allocate
+        engine::GUI::Label(engine::Rect{screen.x + 40.0f, height - screen.y, 200.0f, 30.0f}, label_);
     } else {
         DrawLauncherSprite(TargetLockOnTexture, screen.x, height - screen.y);
     }

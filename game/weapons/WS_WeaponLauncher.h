@@ -91,6 +91,7 @@ public:
     int LastOuter() const { return lastOuter_; }
     // The label drawn next to a locked target: name, a space, whole distance, "m.".
     std::string LockLabel(const engine::GameObject& t) const;
+    void WriteLockLabel(const engine::GameObject& t, std::string& out) const;
 
     static void Reflect(engine::TypeBuilder<WS_WeaponLauncher>& t);
 
@@ -105,6 +106,7 @@ private:
     std::vector<engine::GameObject*> found_;  // reused tag-index results
     std::string missileTag_;                  // tag of the projectile template
     bool warnedFireRate_ = false;
+    std::string label_;  // the locked label, rebuilt in place each GUI pass
     int shotsFired_ = 0;
     int projectilesSpawned_ = 0;
     int lastOuter_ = -1;

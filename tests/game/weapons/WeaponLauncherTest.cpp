@@ -3,7 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/assets/Sprite.h"
 #include "engine/core/Scene.h"
+#include "engine/graphics/Camera.h"
+#include "engine/gui/GuiRecorder.h"
 #include "engine/time/Time.h"
 #include "game/weapons/WS_WeaponController.h"
 #include "game/weapons/WS_WeaponLauncher.h"
@@ -254,6 +257,41 @@ TEST_F(WeaponLauncherTest, RayAimingFollowsWhatTheForwardRayHits) {
     Frames(3);
     EXPECT_EQ(gun->AimObject.get(), wall);
     EXPECT_NEAR(gun->AimPoint.z, 29.5f, 1e-2);
+}
+
+TEST_F(WeaponLauncherTest, MarkersAndTheCrosshairAreDrawnOnlyWhileActive) {
+    engine::GameObject* eye = Object("Eye", {0, 1, -5});
+    eye->SetTag("MainCamera");
+    eye->AddComponent<engine::Camera>();
+    const engine::Sprite locked("locked", "", engine::Color::Red());
+    const engine::Sprite candidate("candidate", "", engine::Color::White());
+    const engine::Sprite cross("cross", "", engine::Color::White());
+    WS_WeaponLauncher* gun = Launcher("Shots/Slug");
+    gun->Seeker = true;
+    gun->ShowCrosshair = true;
+    gun->TargetLockedTexture = &locked;
+    gun->TargetLockOnTexture = &candidate;
+    gun->CrosshairTexture = &cross;
+    engine::GameObject* tank = Object("Tank", {0, 0, 120.7f}, "Enemy");
+    auto count = [&](const engine::Sprite* sprite, const char* label) {
+        int n = 0;
+        for (const engine::GuiCommand& c : engine->services().gui.Commands())
+            n += (sprite && c.sprite == sprite) || (label && c.kind == engine::GuiCommand::Kind::Label && c.text == label);
+        return n;
+    };
+    Advance(2.5);
+    EXPECT_EQ(count(&locked, nullptr) + count(&candidate, nullptr) + count(&cross, nullptr), 0) << "inactive draws nothing";
+    gun->OnActive = true;
+    Advance(2.5);
+    ASSERT_EQ(gun->target.get(), tank);
+    EXPECT_EQ(count(&locked, nullptr), 1);
+    EXPECT_EQ(count(&candidate, nullptr), 1);
+    EXPECT_EQ(count(&cross, nullptr), 1);
+    EXPECT_EQ(count(nullptr, "Tank 120m."), 1);
+    gun->ShowHUD = false;
+    Frame();
+    EXPECT_EQ(count(&locked, nullptr) + count(&candidate, nullptr), 0);
+    EXPECT_EQ(count(&cross, nullptr), 1);
 }
 
 // --- Controller ------------------------------------------------------------------
