@@ -80,7 +80,7 @@ struct Range {
             launchers.push_back(l);
         }
         // Fill the sky and the pool before anything is measured.
-        for (int i = 0; i < 360; ++i) Step();
+        for (int i = 0; i < 900; ++i) Step();
     }
 
     void Step() {
