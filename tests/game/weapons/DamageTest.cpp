@@ -7,6 +7,8 @@
 #include "engine/physics/components/Rigidbody.h"
 #include "engine/physics/components/SphereCollider.h"
 #include "engine/time/Time.h"
+#include "game/enemies/Enemy_VahicleController.h"
+#include "game/enemies/HeliController.h"
 #include "game/weapons/WS_ChainDamage.h"
 #include "game/weapons/WS_Damage.h"
 #include "game/weapons/WS_DamageManager.h"
@@ -78,6 +80,13 @@ TEST_F(DamageTest, AnEnemyBlastHurtsOnlyThePlayerAndAPlayerBlastHurtsEveryReceiv
         zone->AddComponent<kits::HitZone>();
         engine::GameObject* crate = Box("Crate", {0, 0, -2});
         auto* crateHp = crate->AddComponent<WS_DamageManager>();
+        engine::GameObject* truck = Box("Truck", {2, 0, 2});
+        auto* vehicle = truck->AddComponent<game::Enemy_VahicleController>();
+        vehicle->enemyHealth = 100.0f;
+        engine::GameObject* heliBody = Box("Heli", {-2, 0, 2});
+        auto* heli = heliBody->AddComponent<game::HeliController>();
+        heli->enemyHealth = 100.0f;
+        Frame();
 
         WS_Damage* blast = Carrier({0, 0, 0}, true);
         blast->isPlayerBullet = playerBullet;
@@ -87,10 +96,12 @@ TEST_F(DamageTest, AnEnemyBlastHurtsOnlyThePlayerAndAPlayerBlastHurtsEveryReceiv
         EXPECT_FLOAT_EQ(explosive->hitPoints, playerBullet ? 90.0f : 100.0f);
         EXPECT_FLOAT_EQ(health->taken, playerBullet ? 10.0f : 0.0f);
         if (playerBullet) EXPECT_EQ(health->lastKind, kits::DamageKind::Explosion);
+        EXPECT_FLOAT_EQ(vehicle->enemyHealth, playerBullet ? 90.0f : 100.0f);
+        EXPECT_FLOAT_EQ(heli->enemyHealth, playerBullet ? 90.0f : 100.0f);
         EXPECT_EQ(crateHp->HP, 100) << "area damage reaches only the receivers it knows";
         Frame();
         EXPECT_FALSE(carrier) << "activation ends the carrier";
-        for (engine::GameObject* o : {&player->gameObject(), barrel, soldier, crate}) engine::Destroy(o);
+        for (engine::GameObject* o : {&player->gameObject(), barrel, soldier, crate, truck, heliBody}) engine::Destroy(o);
         Frame();
     }
 }
