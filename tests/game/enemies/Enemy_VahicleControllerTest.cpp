@@ -3,7 +3,9 @@
 // and kill.
 #include <gtest/gtest.h>
 
+#include "engine/graphics/Camera.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/game/enemies/VehicleTestSupport.h"
 
 using engine::GameObject;
@@ -169,4 +171,27 @@ TEST(Enemy_VahicleController, AVehicleMissingItsPartsStaysHarmlessAndCanStillBeD
         s.Frame();
         EXPECT_EQ(GameObject::Find("Truck"), nullptr);
     }
+}
+
+TEST(Enemy_VahicleController, TheBarFloatsOverItsPointOnTheScreenPlusTheOffset) {
+    VehicleScene s;
+    GameObject* eye = GameObject::Create("Eye");
+    eye->SetTag("MainCamera");
+    auto* camera = eye->AddComponent<engine::Camera>();
+    auto* truck = s.Truck("Truck", {0, 0, 20});
+    truck->localOffset = {4, 3, 0};  // right of and above the screen's centre
+    truck->screenOffset = {10, 20, 0};
+    s.Frame();
+    truck->ApplyDamage(10.0f);
+    s.Frame();
+    auto* rect = truck->HealthBarPanel->GetComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    const glm::vec3 viewport = camera->WorldToViewportPoint(truck->transform().TransformPoint(truck->localOffset));
+    ASSERT_GT(viewport.x, 0.5f);
+    ASSERT_GT(viewport.y, 0.5f);
+    const engine::Rect own = rect->rect();
+    ASSERT_GT(own.width, 0.0f);
+    EXPECT_NEAR(rect->anchoredPosition().x, (viewport.x - 0.5f) * own.width + 10.0f, 1e-3f);
+    EXPECT_NEAR(rect->anchoredPosition().y, (viewport.y - 0.5f) * own.height + 20.0f, 1e-3f);
+    EXPECT_GT(rect->anchoredPosition().x, 10.0f);
 }
