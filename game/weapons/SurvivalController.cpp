@@ -11,6 +11,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "game/economy/StoreManager.h"
+#include "game/shell/SceneNames.h"
 #include "game/weapons/WS_EnemyDead.h"
 #include "game/weapons/WS_EnemySpawner.h"
 #include "kits/fps/FPSPlayer.h"
@@ -19,7 +20,6 @@ namespace game {
 
 namespace {
 const engine::SceneManager::Name kSurvivalScene{"ArabicScene"};
-const engine::SceneManager::Name kSurvivalHome{"MainMenuUI"};
 constexpr const char* kSurvivalEnemyTag = "Enemy";
 } // namespace
 
@@ -97,7 +97,7 @@ void SurvivalController::Replay() {
 
 void SurvivalController::Home() {
     engine::Time::SetTimeScale(1.0f);
-    engine::SceneManager::LoadScene(kSurvivalHome);
+    engine::SceneManager::LoadScene(kMainMenuScene);
 }
 
 } // namespace game
