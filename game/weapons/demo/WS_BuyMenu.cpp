@@ -16,12 +16,12 @@
 #include "engine/graphics/Camera.h"
 #include "engine/gui/GUI.h"
 #include "engine/input/Input.h"
+#include "game/weapons/demo/DemoSceneNames.h"
 #include "engine/physics/components/Physics.h"
 
 namespace game {
 
 namespace {
-const engine::SceneManager::Name kShopMenuScene{"Menu"};
 const engine::InputName kShopEscape{"escape"};
 constexpr float kPlaceRange = 100.0f;
 constexpr int kLeftButton = 0, kRightButton = 1;
@@ -86,7 +86,7 @@ bool WS_BuyMenu::PointerOnButton() const {
 }
 
 void WS_BuyMenu::Update() {
-    if (engine::Input::GetKey(kShopEscape)) engine::SceneManager::LoadScene(kShopMenuScene);
+    if (engine::Input::GetKey(kShopEscape)) engine::SceneManager::LoadScene(kWeaponMenuScene);
     if (indexSelected < 0) return;
     if (engine::Input::GetMouseButtonDown(kLeftButton) && !PointerOnButton()) {
         engine::Camera* camera = engine::Camera::main();

@@ -8,13 +8,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/gui/GUI.h"
 #include "engine/input/Input.h"
+#include "game/weapons/demo/DemoSceneNames.h"
 #include "game/weapons/WS_WeaponController.h"
 #include "game/weapons/WS_WeaponLauncher.h"
 
 namespace game {
 
 namespace {
-const engine::SceneManager::Name kHudMenuScene{"Menu"};
 const engine::InputName kHudEscape{"escape"};
 const engine::InputName kScrollWheel{"Mouse ScrollWheel"};
 } // namespace
@@ -30,7 +30,7 @@ void WS_TankHUD::Start() {
 void WS_TankHUD::Update() {
     WS_WeaponController* controller = weaponManager.get();
     if (!controller) return;
-    if (engine::Input::GetKey(kHudEscape)) engine::SceneManager::LoadScene(kHudMenuScene);
+    if (engine::Input::GetKey(kHudEscape)) engine::SceneManager::LoadScene(kWeaponMenuScene);
     const int count = static_cast<int>(controller->WeaponLists.size());
     const float wheel = engine::Input::GetAxis(kScrollWheel);
     if (count > 0 && wheel < 0.0f) {
