@@ -157,18 +157,25 @@ engine::GameObject* PoolManager::Spawn(const engine::TemplateRef& prefab, const 
 }
 
 PoolManager::Parked* PoolManager::ParkedOf(const engine::GameObject* object) {
-    for (Parked& p : parked_)
-        if (p.object.get() == object) return &p;
-    return nullptr;
+    auto it = parkedIndex_.find(object);
+    if (it == parkedIndex_.end()) return nullptr;
+    Parked& p = parked_[it->second];
+    return p.object.get() == object ? &p : nullptr;  // a new object at a freed address is a stranger
 }
 
-void PoolManager::Park(engine::GameObject& object) {
+void PoolManager::ParkOne(engine::GameObject& object) {
     Parked* record = ParkedOf(&object);
     if (!record) {
-        parked_.push_back(Parked{&object, 0, false, false});
-        record = &parked_.back();
+        auto [it, added] = parkedIndex_.emplace(&object, parked_.size());
+        if (added) {
+            parked_.push_back(Parked{&object, 0, false, false});
+        } else {
+            parked_[it->second] = Parked{&object, 0, false, false};
+        }
+        record = &parked_[it->second];
     }
-    record->asleep = false;
+    record->parked = true;
+    record->disabled = 0;
     const auto& components = object.components();
     for (size_t i = 0; i < components.size() && i < 64; ++i) {
         engine::Component* c = components[i].get();
@@ -176,36 +183,44 @@ void PoolManager::Park(engine::GameObject& object) {
         c->SetEnabled(false);
         record->disabled |= uint64_t{1} << i;
     }
+    if (auto* body = object.GetComponent<engine::Rigidbody>()) {
+        record->gravity = body->useGravity();
+        body->SetUseGravity(false);
+        body->SetVelocity(glm::vec3(0.0f));
+        body->SetAngularVelocity(glm::vec3(0.0f));
+    }
+    for (engine::Transform* child : object.transform().children()) ParkOne(child->gameObject());
+}
+
+void PoolManager::Park(engine::GameObject& object) {
+    ParkOne(object);
     // Below the world and apart from each other, so parked bodies never touch (near
     // enough not to stretch the broadphase over a huge volume).
     const int spot = parkedCount_++ % 4096;
     object.transform().SetParent(nullptr, false);
     object.transform().SetPosition({static_cast<float>(spot % 64) * 3.0f, -1000.0f, static_cast<float>(spot / 64) * 3.0f});
-    if (auto* body = object.GetComponent<engine::Rigidbody>()) {
-        if (record->disabled == 0 || !record->gravity) record->gravity = body->useGravity();
-        body->SetUseGravity(false);
-        body->SetVelocity(glm::vec3(0.0f));
-        body->SetAngularVelocity(glm::vec3(0.0f));
-    }
 }
 
-void PoolManager::Wake(engine::GameObject* object) {
-    if (!object) return;
-    Parked* record = ParkedOf(object);
-    if (!record || record->disabled == 0) {
-        object->SetActive(true);
-        return;
-    }
-    if (auto* body = object->GetComponent<engine::Rigidbody>()) {
+bool PoolManager::WakeOne(engine::GameObject& object) {
+    Parked* record = ParkedOf(&object);
+    if (!record || !record->parked) return false;
+    record->parked = false;
+    if (auto* body = object.GetComponent<engine::Rigidbody>()) {
         body->SetUseGravity(record->gravity);
         body->SetVelocity(glm::vec3(0.0f));
     }
     const uint64_t disabled = record->disabled;
     record->disabled = 0;
-    record->asleep = false;
-    const auto& components = object->components();
+    const auto& components = object.components();
     for (size_t i = 0; i < components.size() && i < 64; ++i)
         if (disabled & (uint64_t{1} << i)) components[i]->SetEnabled(true);
+    for (engine::Transform* child : object.transform().children()) WakeOne(child->gameObject());
+    return true;
+}
+
+void PoolManager::Wake(engine::GameObject* object) {
+    if (!object) return;
+    if (!WakeOne(*object)) object->SetActive(true);
 }
 
 engine::GameObject* PoolManager::SpawnFrom(Slot& slot, const glm::vec3& position, const glm::quat& rotation,

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -52,8 +53,8 @@ public:
     //
     // With `keepLive` (fast-turnover objects with bodies: projectiles, debris) the
     // template's objects are never deactivated: Despawn parks one far away with its
-    // body still, its gravity off and every component but its body and colliders
-    // disabled, so its physics body is never rebuilt; Wake switches back on exactly
+    // body still, its gravity off and every component but its bodies and colliders
+    // disabled (children included), so its physics body is never rebuilt; Wake switches back on exactly
     // what parking switched off. `keepLive` is taken from the first Spawn of a template.
     engine::GameObject* Spawn(const engine::TemplateRef& prefab, const glm::vec3& position, const glm::quat& rotation,
                               engine::Transform* parent = nullptr, bool activate = true, bool keepLive = false);
@@ -86,8 +87,8 @@ private:
     struct Parked {
         engine::Handle<engine::GameObject> object;
         uint64_t disabled = 0;  // bit i: component i was switched off
-        bool gravity = false;
-        bool asleep = false;    // handed out, not woken yet
+        bool gravity = false;   // the body's gravity before parking
+        bool parked = false;
     };
 
     Slot* Find(std::string_view name);
@@ -100,11 +101,14 @@ private:
     engine::GameObject* Make(Slot& slot);
     engine::Transform& Store();
 
-    void Park(engine::GameObject& object);
+    void Park(engine::GameObject& object);        // the object and its children
+    void ParkOne(engine::GameObject& object);
+    bool WakeOne(engine::GameObject& object);     // false when it was not parked
     Parked* ParkedOf(const engine::GameObject* object);
 
     std::vector<Slot> slots_;
     std::vector<Parked> parked_;
+    std::unordered_map<const engine::GameObject*, size_t> parkedIndex_;  // filled while warming up
     int parkedCount_ = 0;  // spreads parked objects apart
     engine::Handle<engine::GameObject> store_;
     bool slotsBuilt_ = false;

@@ -141,7 +141,8 @@ TEST_F(PoolTest, UnknownNamesBrokenEntriesAndStrangersAreRefusedWithALogLine) {
 // Fast-turnover objects with bodies stay live: parked with their behaviour off and
 // their body kept, woken with exactly what parking switched off.
 const char* kShot = R"({"objects": [{"name": "Shot", "components": [{"type": "Rigidbody", "useGravity": true},
-                        {"type": "BoxCollider"}, {"type": "PoolTestSoldier"}, {"type": "PoolTestSoldier", "enabled": false}]}]})";
+                        {"type": "BoxCollider"}, {"type": "PoolTestSoldier"}, {"type": "PoolTestSoldier", "enabled": false}],
+                        "children": [{"name": "Tracer", "components": [{"type": "PoolTestSoldier"}]}]}]})";
 
 struct LivePoolTest : ::testing::Test {
     LivePoolTest() : kit(std::map<std::string, std::string>{{"resources/Shots/Shot.json", kShot}}) {
@@ -166,6 +167,8 @@ TEST_F(LivePoolTest, KeptLiveObjectsAreParkedWithTheirBodyAndWokenWithWhatWasSwi
     ASSERT_TRUE(pool->Despawn(o));
     EXPECT_TRUE(o->activeSelf()) << "a kept-live object is parked, not deactivated";
     EXPECT_FALSE(parts[0]->enabled());
+    auto* tracer = o->transform().GetChild(0)->gameObject().GetComponent<Soldier>();
+    EXPECT_FALSE(tracer->enabled()) << "children are parked too";
     EXPECT_FALSE(body->useGravity());
     EXPECT_LT(o->transform().position().y, -100.0f);
     EXPECT_EQ(pool->ReadyCount("Shots/Shot"), 1);
@@ -180,6 +183,7 @@ TEST_F(LivePoolTest, KeptLiveObjectsAreParkedWithTheirBodyAndWokenWithWhatWasSwi
     EXPECT_TRUE(parts[0]->enabled());
     EXPECT_EQ(parts[0]->enables, enables + 1);
     EXPECT_FALSE(parts[1]->enabled()) << "what was off before parking stays off";
+    EXPECT_TRUE(tracer->enabled());
     EXPECT_TRUE(body->useGravity());
     EXPECT_EQ(body->bodyId(), id) << "the body was never rebuilt";
     EXPECT_EQ(parts[0]->awakes, 1);
