@@ -9,6 +9,9 @@
 #include "app/runner/AppTypes.h"
 #include "app/runner/ArenaContentChecker.h"
 #include "app/runner/LevelContentChecker.h"
+#include "app/runner/SpawnerContentChecker.h"
+#include "app/runner/VehicleContentChecker.h"
+#include "app/runner/WeaponContentChecker.h"
 #include "app/runner/Runner.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/ContentLoader.h"
@@ -111,6 +114,12 @@ int ContentValidator::Validate(const std::string& dir, std::ostream& out, std::o
     LevelContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
     // Deathmatch arenas: the match manager, spawn points, pool entries, names and board rows.
     ArenaContentChecker::Check(content, resources, [&](const std::string& e) { report.Add(e); });
+    // Enemy vehicles: a path driven to its firing point.
+    VehicleContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
+    // Weapon launchers: muzzle points, a projectile and a fire rate above 0.
+    WeaponContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
+    // Spawners with something to keep alive, waypoint paths with points.
+    SpawnerContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
 
     // What code looks up by name has to be there too.
     std::vector<const DeclaredName*> declared = DeclaredName::All();

@@ -220,9 +220,12 @@ bool Script::Parse(const std::string& text, const std::string& name, const Scrip
             a.down = state == "down";
         } else if (action == "pointer") {
             a.kind = ScriptAction::Kind::Pointer;
-            std::string_view x = NextWord(rest), y = NextWord(rest), state = NextWord(rest);
-            if (!Finite(x, a.x) || !Finite(y, a.y) || (state != "down" && state != "up") || !rest.empty())
-                return fail("expected: pointer X Y down|up");
+            std::string_view x = NextWord(rest), y = NextWord(rest), state = NextWord(rest), button = NextWord(rest);
+            // The mouse button: left (the default, also a finger), right or middle.
+            a.button = button == "right" ? 1 : button == "middle" ? 2 : 0;
+            if (!Finite(x, a.x) || !Finite(y, a.y) || (state != "down" && state != "up") || !rest.empty() ||
+                !(button.empty() || button == "left" || button == "right" || button == "middle"))
+                return fail("expected: pointer X Y down|up [left|right|middle]");
             a.down = state == "down";
         } else if (action == "load") {
             a.kind = ScriptAction::Kind::Load;

@@ -32,6 +32,7 @@ struct ScriptAction {
     float value = 0.0f;   // axis value
     float x = 0.0f, y = 0.0f;
     bool down = false;
+    int button = 0;  // pointer: 0 left, 1 right, 2 middle
 };
 
 // The named buttons and axes the controls define: the only names `press`,

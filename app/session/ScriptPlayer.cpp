@@ -72,7 +72,7 @@ bool ScriptPlayer::Execute(Engine& engine, const ScriptAction& a, bool& quit, st
     case ScriptAction::Kind::Key: s.input.SetKey(a.name, a.down); return true;
     case ScriptAction::Kind::Pointer:
         s.input.SetPointer({a.x, a.y});
-        s.input.SetPointerButton(0, a.down);
+        s.input.SetPointerButton(a.button, a.down);
         return true;
     case ScriptAction::Kind::Load:
         // As the game loads a scene: single mode, at the end of the coming frame, and

@@ -7,6 +7,7 @@
 #include "game/campaign/_LevelManager.h"
 #include "game/deathmatch/DeathmatchHooks.h"
 #include "game/economy/WeaponsStoreController.h"
+#include "game/enemies/VehicleHooks.h"
 #include "game/hud/InGameUIController.h"
 #include "game/player/InputControl.h"
 #include "kits/combat/DamageInfo.h"
@@ -27,6 +28,7 @@ void KitHooks::Install(kits::NPCRegistry* registry) {
     fps.onAimTargetChanged = &KitHooks::OnAimTargetChanged;
     fps.onGrenadeThrown = &KitHooks::OnGrenadeThrown;
     kits::FpsHooks::Install(std::move(fps));
+    VehicleHooks::Install();
 
     kits::SoldierHooks soldiers;
     soldiers.OnSoldierDied = &KitHooks::OnSoldierDied;

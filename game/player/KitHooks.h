@@ -6,8 +6,9 @@
 // runs, so with no controller in the scene the kits play by their own rules.
 //
 // The deathmatch's handlers (DeathmatchHooks) are installed on top of these and take
-// the player's and the soldiers' deaths in a deathmatch. Bombs, hostages and vehicles
-// are reached by later pieces of the game; these handlers leave those calls out.
+// the player's and the soldiers' deaths in a deathmatch; hits and blasts on vehicles go
+// through the handler that VehicleHooks adds. Bombs and hostages are reached by later
+// pieces of the game; these handlers leave those calls out.
 #include <string>
 
 namespace engine {

@@ -97,7 +97,8 @@ ExplosionDamage::Result ExplosionDamage::Explode(const ExplosionSettings& settin
     for (const auto& m : messageTargets) {
         const float amount = DamageAt(settings, m.distance);
         if (amount <= 0.0f) continue;
-        m.key->SendMessage("ApplyDamage", engine::MethodArg(amount));
+        info.amount = amount;
+        HitResolver::SendDamage(*m.key, amount, info);
         ++result.messagesSent;
     }
     for (engine::Rigidbody* body : bodies) {

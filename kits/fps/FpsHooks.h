@@ -33,6 +33,11 @@ struct FpsHooks {
     std::function<void(FPSPlayer&, engine::GameObject&)> onContactBegin;
     std::function<void(FPSPlayer&, engine::GameObject&)> onContactStay;
     std::function<void(FPSPlayer&, engine::GameObject&)> onContactEnd;
+    // A shot or blast reached an object that is neither a hit zone nor a damage
+    // receiver but answers "ApplyDamage" (the game's vehicles): `target` is that object
+    // and `amount` what the message would carry. Return true when the game has applied
+    // the hit itself; false (or no hook) sends the message.
+    std::function<bool(engine::GameObject& target, float amount, const DamageInfo&)> onObjectHit;
 
     // The installed hooks (all empty when none are installed). Callers hold on to the
     // pointer while they call, so a hook may install other hooks safely.

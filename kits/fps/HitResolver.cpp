@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "kits/combat/HitZone.h"
+#include "kits/fps/FpsHooks.h"
 
 namespace kits {
 
@@ -19,6 +20,12 @@ engine::GameObject* HitResolver::FindMessageTarget(engine::GameObject& object) {
     return nullptr;
 }
 
+void HitResolver::SendDamage(engine::GameObject& target, float amount, const DamageInfo& damage) {
+    const std::shared_ptr<const FpsHooks> hooks = FpsHooks::Current();
+    if (hooks->onObjectHit && hooks->onObjectHit(target, amount, damage)) return;
+    target.SendMessage(ApplyDamageName(), engine::MethodArg(amount));
+}
+
 HitResolver::Outcome HitResolver::Deliver(engine::GameObject& hitObject, const DamageInfo& damage, float messageScale) {
     if (HitZone* zone = hitObject.GetComponent<HitZone>(); zone && zone->Hit(damage)) return Outcome::HitZone;
     if (DamageReceiver* receiver = FindDamageReceiver(hitObject)) {
@@ -26,7 +33,7 @@ HitResolver::Outcome HitResolver::Deliver(engine::GameObject& hitObject, const D
         return Outcome::Receiver;
     }
     if (engine::GameObject* target = FindMessageTarget(hitObject)) {
-        target->SendMessage(ApplyDamageName(), engine::MethodArg(damage.amount * messageScale));
+        SendDamage(*target, damage.amount * messageScale, damage);
         return Outcome::Message;
     }
     return Outcome::Nothing;

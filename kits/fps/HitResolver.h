@@ -2,7 +2,7 @@
 // Where a shot or a blast lands: a hit zone passes it on with its multiplier, a
 // damage receiver (soldier, player, explosive object) takes it, and anything else
 // that answers "ApplyDamage" (vehicles, helicopters) gets the amount scaled by
-// `messageScale` through that message.
+// `messageScale`, through the game's object-hit hook or that message.
 #include "kits/combat/DamageInfo.h"
 
 namespace engine {
@@ -19,6 +19,9 @@ public:
     static Outcome Deliver(engine::GameObject& hitObject, const DamageInfo& damage, float messageScale);
     // The object itself or its nearest ancestor with a component answering "ApplyDamage".
     static engine::GameObject* FindMessageTarget(engine::GameObject& object);
+    // Hands `amount` to a message target: the game's object-hit hook when it takes it,
+    // else the "ApplyDamage" message.
+    static void SendDamage(engine::GameObject& target, float amount, const DamageInfo& damage);
 };
 
 } // namespace kits

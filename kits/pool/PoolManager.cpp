@@ -7,6 +7,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/Rigidbody.h"
 
 namespace kits {
 
@@ -131,17 +133,113 @@ engine::GameObject* PoolManager::Spawn(std::string_view name, const glm::vec3& p
         engine::Debug::LogWarning("PoolManager on " + Quoted(gameObject().Path()) + ": no entry named " + Quoted(name));
         return nullptr;
     }
-    Prune(slot->ready);
-    Prune(slot->spawned);
+    return SpawnFrom(*slot, position, rotation, parent, true);
+}
+
+PoolManager::Slot* PoolManager::FindByTemplate(const engine::Template* tmpl) {
+    for (Slot& s : slots_)
+        if (s.prefab.tmpl == tmpl) return &s;
+    return nullptr;
+}
+
+engine::GameObject* PoolManager::Spawn(const engine::TemplateRef& prefab, const glm::vec3& position,
+                                       const glm::quat& rotation, engine::Transform* parent, bool activate,
+                                       bool keepLive) {
+    if (!prefab.tmpl) return nullptr;
+    BuildSlots();
+    Slot* slot = FindByTemplate(prefab.tmpl);
+    if (!slot) {
+        slots_.push_back(Slot{prefab.path.empty() ? "template" + std::to_string(slots_.size()) : prefab.path, prefab, {}, {},
+                              keepLive});
+        slot = &slots_.back();
+    }
+    return SpawnFrom(*slot, position, rotation, parent, activate);
+}
+
+PoolManager::Parked* PoolManager::ParkedOf(const engine::GameObject* object) {
+    auto it = parkedIndex_.find(object);
+    if (it == parkedIndex_.end()) return nullptr;
+    Parked& p = parked_[it->second];
+    return p.object.get() == object ? &p : nullptr;  // a new object at a freed address is a stranger
+}
+
+void PoolManager::ParkOne(engine::GameObject& object) {
+    Parked* record = ParkedOf(&object);
+    if (!record) {
+        auto [it, added] = parkedIndex_.emplace(&object, parked_.size());
+        if (added) {
+            parked_.push_back(Parked{&object, 0, false, false});
+        } else {
+            parked_[it->second] = Parked{&object, 0, false, false};
+        }
+        record = &parked_[it->second];
+    }
+    record->parked = true;
+    record->disabled = 0;
+    const auto& components = object.components();
+    for (size_t i = 0; i < components.size() && i < 64; ++i) {
+        engine::Component* c = components[i].get();
+        if (dynamic_cast<engine::Rigidbody*>(c) || dynamic_cast<engine::Collider*>(c) || !c->enabled()) continue;
+        c->SetEnabled(false);
+        record->disabled |= uint64_t{1} << i;
+    }
+    if (auto* body = object.GetComponent<engine::Rigidbody>()) {
+        record->gravity = body->useGravity();
+        body->SetUseGravity(false);
+        body->SetVelocity(glm::vec3(0.0f));
+        body->SetAngularVelocity(glm::vec3(0.0f));
+    }
+    for (engine::Transform* child : object.transform().children()) ParkOne(child->gameObject());
+}
+
+void PoolManager::Park(engine::GameObject& object) {
+    ParkOne(object);
+    // Below the world and apart from each other, so parked bodies never touch (near
+    // enough not to stretch the broadphase over a huge volume).
+    const int spot = parkedCount_++ % 4096;
+    object.transform().SetParent(nullptr, false);
+    object.transform().SetPosition({static_cast<float>(spot % 64) * 3.0f, -1000.0f, static_cast<float>(spot / 64) * 3.0f});
+}
+
+bool PoolManager::WakeOne(engine::GameObject& object) {
+    Parked* record = ParkedOf(&object);
+    if (!record || !record->parked) return false;
+    record->parked = false;
+    if (auto* body = object.GetComponent<engine::Rigidbody>()) {
+        body->SetUseGravity(record->gravity);
+        body->SetVelocity(glm::vec3(0.0f));
+    }
+    const uint64_t disabled = record->disabled;
+    record->disabled = 0;
+    const auto& components = object.components();
+    for (size_t i = 0; i < components.size() && i < 64; ++i)
+        if (disabled & (uint64_t{1} << i)) components[i]->SetEnabled(true);
+    for (engine::Transform* child : object.transform().children()) WakeOne(child->gameObject());
+    return true;
+}
+
+void PoolManager::Wake(engine::GameObject* object) {
+    if (!object) return;
+    if (!WakeOne(*object)) object->SetActive(true);
+}
+
+engine::GameObject* PoolManager::SpawnFrom(Slot& slot, const glm::vec3& position, const glm::quat& rotation,
+                                           engine::Transform* parent, bool activate) {
+    Prune(slot.ready);
+    Prune(slot.spawned);
     engine::GameObject* object = nullptr;
-    if (!slot->ready.empty()) {
-        object = slot->ready.back().get();
-        slot->ready.pop_back();
-    } else if (slot->prefab.tmpl) {
-        object = Make(*slot);
+    if (!slot.ready.empty()) {
+        object = slot.ready.back().get();
+        slot.ready.pop_back();
+    } else if (slot.prefab.tmpl) {
+        object = Make(slot);
+        if (object && slot.keepLive) {
+            // Live objects wait outside the inactive store.
+            object->transform().SetParent(nullptr, false);
+        }
     }
     if (!object) {
-        engine::Debug::LogWarning("PoolManager on " + Quoted(gameObject().Path()) + ": the entry " + Quoted(name) +
+        engine::Debug::LogWarning("PoolManager on " + Quoted(gameObject().Path()) + ": the entry " + Quoted(slot.name) +
                                   " has no template to make objects from");
         return nullptr;
     }
@@ -149,8 +247,15 @@ engine::GameObject* PoolManager::Spawn(std::string_view name, const glm::vec3& p
     t.SetParent(parent, false);
     t.SetPosition(position);
     t.SetRotation(rotation);
-    slot->spawned.push_back(object);
-    object->SetActive(true);
+    if (slot.keepLive && object->activeSelf()) {
+        // A parked body jumps to its new pose at once instead of travelling there.
+        if (auto* body = object->GetComponent<engine::Rigidbody>()) {
+            body->SetPosition(position);
+            body->SetRotation(rotation);
+        }
+    }
+    slot.spawned.push_back(object);
+    if (activate) Wake(object);
     return object;
 }
 
@@ -160,8 +265,12 @@ bool PoolManager::Despawn(engine::GameObject* object) {
         for (size_t i = 0; i < slot.spawned.size(); ++i) {
             if (slot.spawned[i].get() != object) continue;
             slot.spawned.erase(slot.spawned.begin() + static_cast<long>(i));
-            object->SetActive(false);
-            object->transform().SetParent(&Store(), true);
+            if (slot.keepLive && object->activeSelf()) {
+                Park(*object);
+            } else {
+                object->SetActive(false);
+                object->transform().SetParent(&Store(), true);
+            }
             slot.ready.push_back(object);
             return true;
         }

@@ -10,8 +10,10 @@
 // never destroys its objects; the ready ones go when the pool's object goes.
 //
 //   {"type": "PoolManager", "entries": [{"name": "Enemy", "prefab": "Soldiers/Enemy", "preload": 4}]}
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -44,6 +46,20 @@ public:
     // given). Null, with a warning, for an unknown name or an entry without a template.
     engine::GameObject* Spawn(std::string_view name, const glm::vec3& position, const glm::quat& rotation,
                               engine::Transform* parent = nullptr);
+    // The same by template instead of entry name: the first Spawn of a template adds an
+    // entry named after its path. With `activate` false the object is handed out
+    // asleep, so the caller fills it in before Wake(object) starts it. Null for an empty
+    // template.
+    //
+    // With `keepLive` (fast-turnover objects with bodies: projectiles, debris) the
+    // template's objects are never deactivated: Despawn parks one far away with its
+    // body still, its gravity off and every component but its bodies and colliders
+    // disabled (children included), so its physics body is never rebuilt; Wake switches back on exactly
+    // what parking switched off. `keepLive` is taken from the first Spawn of a template.
+    engine::GameObject* Spawn(const engine::TemplateRef& prefab, const glm::vec3& position, const glm::quat& rotation,
+                              engine::Transform* parent = nullptr, bool activate = true, bool keepLive = false);
+    // Starts an object handed out asleep (activates it, or switches a parked one back on).
+    void Wake(engine::GameObject* object);
     // Deactivates an object this pool handed out and makes it ready again. An
     // object that is already back is left as it is (true); one that did not come
     // from this pool is not touched (false, with a warning).
@@ -65,16 +81,35 @@ private:
         engine::TemplateRef prefab;
         std::vector<engine::Handle<engine::GameObject>> ready;
         std::vector<engine::Handle<engine::GameObject>> spawned;
+        bool keepLive = false;
+    };
+    // What parking switched off on a live object, to switch back on at Wake.
+    struct Parked {
+        engine::Handle<engine::GameObject> object;
+        uint64_t disabled = 0;  // bit i: component i was switched off
+        bool gravity = false;   // the body's gravity before parking
+        bool parked = false;
     };
 
     Slot* Find(std::string_view name);
+    Slot* FindByTemplate(const engine::Template* tmpl);
+    engine::GameObject* SpawnFrom(Slot& slot, const glm::vec3& position, const glm::quat& rotation,
+                                  engine::Transform* parent, bool activate);
     const Slot* Find(std::string_view name) const;
     void BuildSlots();  // once: the content entries become slots
     bool AddSlot(const std::string& name, const engine::TemplateRef& prefab, int preload);
     engine::GameObject* Make(Slot& slot);
     engine::Transform& Store();
 
+    void Park(engine::GameObject& object);        // the object and its children
+    void ParkOne(engine::GameObject& object);
+    bool WakeOne(engine::GameObject& object);     // false when it was not parked
+    Parked* ParkedOf(const engine::GameObject* object);
+
     std::vector<Slot> slots_;
+    std::vector<Parked> parked_;
+    std::unordered_map<const engine::GameObject*, size_t> parkedIndex_;  // filled while warming up
+    int parkedCount_ = 0;  // spreads parked objects apart
     engine::Handle<engine::GameObject> store_;
     bool slotsBuilt_ = false;
 

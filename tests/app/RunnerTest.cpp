@@ -56,6 +56,7 @@ TEST_F(RunnerTest, ScriptErrorsNameTheLineAndStopTheRun) {
         {"0 print DemoController.nothing\n", ":1: DemoController has no field \"nothing\""},
         {"0 key space sideways\n", ":1: expected: key NAME down|up"},
         {"0 pointer 10 down\n", ":1: expected: pointer X Y down|up"},
+        {"0 pointer 10 10 down sideways\n", ":1: expected: pointer X Y down|up [left|right|middle]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -7,6 +7,7 @@
 #include "engine/core/ComponentReflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/components/Rigidbody.h"
 #include "kits/pool/PoolManager.h"
 #include "tests/kits/KitTestSupport.h"
 
@@ -135,6 +136,57 @@ TEST_F(PoolTest, UnknownNamesBrokenEntriesAndStrangersAreRefusedWithALogLine) {
         "PoolManager on \"Pools\": the entry name \"Enemy\" is empty or taken",
     };
     EXPECT_EQ(lines, expected);
+}
+
+// Fast-turnover objects with bodies stay live: parked with their behaviour off and
+// their body kept, woken with exactly what parking switched off.
+const char* kShot = R"({"objects": [{"name": "Shot", "components": [{"type": "Rigidbody", "useGravity": true},
+                        {"type": "BoxCollider"}, {"type": "PoolTestSoldier"}, {"type": "PoolTestSoldier", "enabled": false}],
+                        "children": [{"name": "Tracer", "components": [{"type": "PoolTestSoldier"}]}]}]})";
+
+struct LivePoolTest : ::testing::Test {
+    LivePoolTest() : kit(std::map<std::string, std::string>{{"resources/Shots/Shot.json", kShot}}) {
+        engine::TypeRegistry::Get().Register<Soldier>("PoolTestSoldier");
+    }
+    kittest::KitEngine kit;
+};
+
+TEST_F(LivePoolTest, KeptLiveObjectsAreParkedWithTheirBodyAndWokenWithWhatWasSwitchedOff) {
+    PoolManager* pool = engine::GameObject::Create("Pools")->AddComponent<PoolManager>();
+    const engine::TemplateRef shot = engine::Resources::LoadRef("Shots/Shot");
+    engine::GameObject* o = pool->Spawn(shot, {1, 2, 3}, glm::quat(1, 0, 0, 0), nullptr, true, true);
+    ASSERT_NE(o, nullptr);
+    std::vector<Soldier*> parts;
+    o->GetComponents(parts);
+    ASSERT_EQ(parts.size(), 2u);
+    auto* body = o->GetComponent<engine::Rigidbody>();
+    const engine::BodyId id = body->bodyId();
+    EXPECT_TRUE(parts[0]->enabled());
+    EXPECT_FALSE(parts[1]->enabled());
+
+    ASSERT_TRUE(pool->Despawn(o));
+    EXPECT_TRUE(o->activeSelf()) << "a kept-live object is parked, not deactivated";
+    EXPECT_FALSE(parts[0]->enabled());
+    auto* tracer = o->transform().GetChild(0)->gameObject().GetComponent<Soldier>();
+    EXPECT_FALSE(tracer->enabled()) << "children are parked too";
+    EXPECT_FALSE(body->useGravity());
+    EXPECT_LT(o->transform().position().y, -100.0f);
+    EXPECT_EQ(pool->ReadyCount("Shots/Shot"), 1);
+
+    // Handed out asleep: posed, still switched off until Wake.
+    engine::GameObject* again = pool->Spawn(shot, {4, 5, 6}, glm::quat(1, 0, 0, 0), nullptr, false, true);
+    ASSERT_EQ(again, o);
+    EXPECT_FALSE(parts[0]->enabled());
+    EXPECT_NEAR(glm::distance(body->position(), glm::vec3(4, 5, 6)), 0.0f, 1e-4);
+    const int enables = parts[0]->enables;
+    pool->Wake(again);
+    EXPECT_TRUE(parts[0]->enabled());
+    EXPECT_EQ(parts[0]->enables, enables + 1);
+    EXPECT_FALSE(parts[1]->enabled()) << "what was off before parking stays off";
+    EXPECT_TRUE(tracer->enabled());
+    EXPECT_TRUE(body->useGravity());
+    EXPECT_EQ(body->bodyId(), id) << "the body was never rebuilt";
+    EXPECT_EQ(parts[0]->awakes, 1);
 }
 
 } // namespace

@@ -1,0 +1,78 @@
+#include "game/enemies/FloatingHealthBar.h"
+
+#include "engine/content/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/graphics/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/campaign/InGameController.h"
+#include "game/hud/InGameUIController.h"
+
+namespace game {
+
+namespace {
+
+engine::Transform* HudTransform() {
+    InGameUIController* hud = nullptr;
+    if (InGameController* controller = InGameController::Instance()) hud = controller->ref_InGameUIController.get();
+    if (!hud) hud = engine::FindObjectOfType<InGameUIController>();
+    return hud ? &hud->transform() : nullptr;
+}
+
+} // namespace
+
+engine::GameObject* FloatingHealthBar::panel() const { return panel_.get(); }
+engine::Image* FloatingHealthBar::fill() const { return fill_.get(); }
+
+bool FloatingHealthBar::Create(const engine::Template* barTemplate) {
+    if (!barTemplate) return false;
+    engine::GameObject* bar = engine::Instantiate(barTemplate, HudTransform());
+    if (!bar) return false;
+    panel_ = bar;
+    if (bar->transform().childCount() > 0)
+        fill_ = bar->transform().GetChild(0)->gameObject().GetComponent<engine::Image>();
+    SetFill(1.0f);
+    return true;
+}
+
+void FloatingHealthBar::Destroy() {
+    if (engine::GameObject* bar = panel_.get()) engine::Destroy(bar);
+    panel_ = nullptr;
+    fill_ = nullptr;
+}
+
+void FloatingHealthBar::SetFill(float amount) {
+    if (engine::Image* image = fill_.get()) image->SetFillAmount(amount);
+}
+
+void FloatingHealthBar::Show(bool visible) {
+    if (engine::GameObject* bar = panel_.get(); bar && bar->activeSelf() != visible) bar->SetActive(visible);
+}
+
+void FloatingHealthBar::Place(const engine::Transform& unit, const glm::vec3& localOffset,
+                              const glm::vec3& screenOffset) {
+    engine::GameObject* bar = panel_.get();
+    engine::Camera* camera = engine::Camera::main();
+    if (!bar || !camera) return;
+    engine::RectTransform* rect = bar->GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    const glm::vec3 viewport = camera->WorldToViewportPoint(unit.TransformPoint(localOffset));
+    const engine::Rect own = rect->rect();
+    const glm::vec3 local =
+        glm::vec3((viewport.x - 0.5f) * own.width, (viewport.y - 0.5f) * own.height, 0.0f) + screenOffset;
+    rect->SetAnchoredPosition(glm::vec2(local.x, local.y));
+}
+
+bool FloatingHealthBar::Tick(float& timeLeft, float dt, const engine::Transform& unit, const glm::vec3& localOffset,
+                             const glm::vec3& screenOffset) {
+    timeLeft -= dt;
+    Show(true);
+    Place(unit, localOffset, screenOffset);
+    if (timeLeft > 0.0f) return true;
+    timeLeft = kShowTime;
+    Show(false);
+    return false;
+}
+
+} // namespace game
