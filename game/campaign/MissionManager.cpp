@@ -33,6 +33,7 @@ void MissionManager::Reflect(engine::TypeBuilder<MissionManager>& t) {
     t.Field("TotalMissions", &MissionManager::TotalMissions)
         .Field("SelectedLevel", &MissionManager::SelectedLevel)
         .Field("CurrentMenu", &MissionManager::CurrentMenu)
+        .StaticField("showRateUsPupRandomly", showRateUsPupRandomly)
         .Method("SetSelectedMission", &MissionManager::SetSelectedMission)
         .Method("SetNextLevel", &MissionManager::SetNextLevel);
 }

@@ -45,7 +45,6 @@ public:
     // The pages of level buttons; each time it is enabled it shows the selected level's page.
     engine::Handle<kits::PageScroller> levelPages;
 
-    void Awake() override;
     void Start() override;
 
     void SelectedMission(const std::string& MissionName);
@@ -54,6 +53,8 @@ public:
     void SelectPreLevel();
     // Rebuilds the screen for that mission; the second argument is not used.
     void UpdateCurrentMissionUI(const std::string& MissionName, bool isToPlayTypeSound);
+    // The same, callable by name with the mission alone.
+    void UpdateCurrentMissionUI(const std::string& MissionName) { UpdateCurrentMissionUI(MissionName, false); }
     // Puts the page holding the selected level in view (bound to the scroller's onEnabled).
     void ShowSelectedPage();
 
