@@ -393,7 +393,7 @@ engine::Routine MainUIController::LoadingRoutine() {
         // A level that cannot load leaves the menu usable: back to the screen the
         // player came from, with a pop-up that says so.
         engine::Debug::LogError("Level scene \"" + scene + "\" cannot be loaded: " + e.what());
-        engine::TraceLog::Event("level_error", {{"scene", scene}, {"error", e.what()}});
+        engine::TraceLog::Event("level_error", {{"text", "level scene \"" + scene + "\" cannot be loaded: " + e.what()}});
         ShowMenuObject(LoadingPanle, false);
         isLoadingStart = false;
         const std::string back = LastMenu.empty() ? std::string(kMainMenuName) : LastMenu;
