@@ -1,6 +1,6 @@
 #pragma once
 // The first-run walk through the main menu: a tutorial panel and one highlight per
-// step, shown one at a time, for a player who has no weapon equipped yet ("NON").
+// step, shown one at a time, for a new player.
 // Also grants everything at once (no ads, 10000 cash, every weapon) for a video.
 #include <vector>
 
@@ -24,6 +24,8 @@ public:
     void ShowNextStep();
     void DisableAll();
     void ForVideoUnlockAll();
+    // Shown for a player with no weapon equipped ("NON") or without experience yet.
+    bool IsNewPlayer() const;
 
     int stepIndex() const { return index; }
 
