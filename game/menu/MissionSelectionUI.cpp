@@ -110,6 +110,9 @@ void MissionSelectionUI::UpdateLevelButtons() {
     for (std::size_t i = 0; i < SelectionButtons.size(); ++i) {
         engine::Button* button = SelectionButtons[i].get();
         if (!button) continue;
+        // One row of buttons serves missions of different lengths: buttons past the
+        // shown mission's last level are put away.
+        button->gameObject().SetActive(static_cast<int>(i) < TotalLevels);
         const bool locked = static_cast<int>(i) > unlocked;
         button->SetInteractable(!locked);
         if (auto* bg = button->gameObject().GetComponent<engine::Image>()) bg->SetSprite(picture(locked ? kLocked : kUnlocked));
