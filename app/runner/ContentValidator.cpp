@@ -9,6 +9,7 @@
 #include "app/runner/AppTypes.h"
 #include "app/runner/LevelContentChecker.h"
 #include "app/runner/Runner.h"
+#include "app/runner/StoreContentChecker.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/DeclaredName.h"
@@ -108,6 +109,8 @@ int ContentValidator::Validate(const std::string& dir, std::ostream& out, std::o
 
     // Campaign levels: the catalogue's scenes, level templates and their waves.
     LevelContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
+    // Stores: prices, and the weapons the store screens show and sell.
+    StoreContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
 
     // What code looks up by name has to be there too.
     std::vector<const DeclaredName*> declared = DeclaredName::All();
