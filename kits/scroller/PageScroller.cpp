@@ -26,6 +26,7 @@ void PageScroller::Reflect(engine::TypeBuilder<PageScroller>& t) {
         .Field("glideTime", &PageScroller::glideTime)
         .Field("dragThreshold", &PageScroller::dragThreshold)
         .Field("debug", &PageScroller::debug)
+        .Field("fadeOffPages", &PageScroller::fadeOffPages)
         .Field("onEnabled", &PageScroller::onEnabled)
         .Field("onPageChanged", &PageScroller::onPageChanged)
         .Method("GoToPage", &PageScroller::GoToPage)
@@ -46,7 +47,35 @@ void PageScroller::Awake() {
     }
     originX_ = content->anchoredPosition().x;
     currentPage_ = Clamp(startPage);
+    if (fadeOffPages) {
+        engine::Transform& items = content->transform();
+        float firstX = 0.0f;
+        for (int i = 0; i < items.childCount(); ++i) {
+            engine::GameObject& child = items.GetChild(i)->gameObject();
+            auto* rect = child.GetComponent<engine::RectTransform>();
+            const float x = rect ? rect->anchoredPosition().x : 0.0f;
+            if (i == 0) firstX = x;
+            auto* group = child.GetComponent<engine::CanvasGroup>();
+            if (!group) group = child.AddComponent<engine::CanvasGroup>();
+            fades_.emplace_back(group);
+            fadeOffsets_.push_back(x - firstX);
+        }
+    }
     SetContentX(PagePosition(currentPage_));
+}
+
+void PageScroller::FadeOffPages() {
+    // Where the view stands, in pages (fractional while gliding or dragged).
+    const float at = (originX_ - ContentX()) / PageWidth();
+    for (size_t i = 0; i < fades_.size(); ++i) {
+        engine::CanvasGroup* group = fades_[i].get();
+        if (!group) continue;
+        const float page = std::floor(fadeOffsets_[i] / PageWidth() + 1e-3f);
+        const float alpha = std::clamp(1.0f - std::fabs(page - at), 0.0f, 1.0f);
+        group->SetAlpha(alpha);
+        group->SetInteractable(alpha > 0.5f);
+        group->SetBlocksRaycasts(alpha > 0.5f);
+    }
 }
 
 void PageScroller::OnEnable() {
@@ -91,6 +120,7 @@ float PageScroller::ContentX() const { return content ? content->anchoredPositio
 
 void PageScroller::SetContentX(float x) {
     if (engine::RectTransform* c = content.get()) c->SetAnchoredPosition({x, c->anchoredPosition().y});
+    if (!fades_.empty()) FadeOffPages();
 }
 
 void PageScroller::SetPage(int page) {
