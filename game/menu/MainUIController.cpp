@@ -109,6 +109,7 @@ void MainUIController::Awake() {
     PopUpHooks::InstallFreeCash(this, [this] { ShowVideoIFAvailble(); });
     // The history never holds more than the five screens; its room is taken once.
     LastVisitScreens.reserve(kScreenCount);
+    spareNames_.reserve(kScreenCount);
 }
 
 void MainUIController::Start() {
@@ -152,15 +153,15 @@ void MainUIController::OpenMenu(const std::string& Menu) {
     if (screen >= 0) {
         DisablAllScreens();
         LastMenu = Menu;
-        if (screen == kMainMenu) LastVisitScreens.clear();
+        if (screen == kMainMenu) ClearHistory();
         if (LastVisitScreens.empty()) {
             // Entering deeper than the main screen seeds the screens above it, so back
             // walks the way a player would have come.
-            if (screen == kModeSelection || screen == kMissionSelection) LastVisitScreens.emplace_back(kMainMenuName);
-            if (screen == kMissionSelection) LastVisitScreens.emplace_back(kModeSelectionName);
+            if (screen == kModeSelection || screen == kMissionSelection) PushHistory(kMainMenuName);
+            if (screen == kMissionSelection) PushHistory(kModeSelectionName);
         }
         if (std::find(LastVisitScreens.begin(), LastVisitScreens.end(), Menu) == LastVisitScreens.end())
-            LastVisitScreens.push_back(Menu);
+            PushHistory(Menu);
     }
 
     switch (screen) {
@@ -224,6 +225,7 @@ void MainUIController::BackButtonPressed() {
     else if (target == kMissionSelectionName) screen = kMissionSelection;
     else if (target == kWeaponSelectionName) screen = kWeaponSelection;
     else if (target == kCashStoreName) screen = kCashStore;
+    spareNames_.push_back(std::move(LastVisitScreens.back()));
     LastVisitScreens.pop_back();
     LastMenu.clear();
     DisablAllScreens();
@@ -244,6 +246,22 @@ void MainUIController::BackButtonPressed() {
     case kWeaponSelection: ShowScreen(kWeaponSelection, true, excludingEnvLayer, 3, true); break;
     default: break;  // an unknown name leaves every screen hidden
     }
+}
+
+void MainUIController::ClearHistory() {
+    // The names go to the spares with their storage, so the next visits take no memory.
+    for (std::string& name : LastVisitScreens) spareNames_.push_back(std::move(name));
+    LastVisitScreens.clear();
+}
+
+void MainUIController::PushHistory(std::string_view name) {
+    if (spareNames_.empty()) {
+        LastVisitScreens.emplace_back(name);
+        return;
+    }
+    LastVisitScreens.push_back(std::move(spareNames_.back()));
+    spareNames_.pop_back();
+    LastVisitScreens.back().assign(name);
 }
 
 void MainUIController::RefreshSelectionUI() {

@@ -6,6 +6,7 @@
 // quit confirmation and, at the end, the chosen level loaded behind the loading bar.
 // Every menu button is bound to one of its operations, mostly with a menu name.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -95,6 +96,8 @@ private:
     // them) and back button.
     void ShowScreen(int index, bool cameraMode, int layers, int topBar, bool backButton);
     void RefreshSelectionUI();
+    void ClearHistory();
+    void PushHistory(std::string_view name);
     void RefreshDifficultyBoxes();
     void SetSwitchPictures();
     void ShowRateUsReminder();
@@ -107,6 +110,7 @@ private:
 
     std::string LastMenu;
     bool isLoadingStart = false;
+    std::vector<std::string> spareNames_;  // names taken off the history, kept with their storage
     engine::Coroutine loadingRoutine_;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -18,6 +19,7 @@ namespace game {
 namespace {
 
 enum Background { kUnlocked = 0, kSelected = 1, kLocked = 2 };
+constexpr float kFirstLetterDelay = 0.1f;
 
 } // namespace
 
@@ -94,10 +96,12 @@ void MissionSelectionUI::UpdateCurrentMissionUI(const std::string& MissionName, 
     UpdateLevelButtons();
     engine::SetLabel(LevelNoText, std::to_string(level + 1));
     engine::SetLabel(CashText, std::to_string(catalogue->GetReward(MissionName, level)));
-    ObjectiveString = catalogue->GetCurrentObjective(MissionName, level);
-    engine::SetLabel(MSG, std::string());
-    StopCoroutine(typing_);
-    typing_ = StartCoroutine(TypeObjective());
+    ObjectiveString.assign(catalogue->CurrentObjectiveText(MissionName, level));
+    shown_.clear();
+    if (MSG) MSG->SetText(shown_);
+    typing_ = true;
+    typed_ = 0;
+    waitLeft_ = kFirstLetterDelay;
 }
 
 void MissionSelectionUI::UpdateLevelButtons() {
@@ -132,15 +136,17 @@ void MissionSelectionUI::ShowSelectedPage() {
     levelPages->GoToPage(kits::PageScroller::PageForItem(catalogue->SelectedLevel, kLevelsPerPage));
 }
 
-engine::Routine MissionSelectionUI::TypeObjective() {
-    co_await engine::WaitForSeconds(0.1f);
-    std::string typed;
-    typed.reserve(ObjectiveString.size());
-    for (char c : ObjectiveString) {
-        typed.push_back(c);
-        if (MSG) MSG->SetText(typed);
-        co_await engine::WaitForSeconds(letterPause);
+void MissionSelectionUI::Update() {
+    if (!typing_) return;
+    waitLeft_ -= engine::Time::deltaTime();
+    if (waitLeft_ > 0.0f) return;
+    if (typed_ >= ObjectiveString.size()) {
+        typing_ = false;  // the wait after the last letter is over
+        return;
     }
+    shown_.push_back(ObjectiveString[typed_++]);
+    if (MSG) MSG->SetText(shown_);
+    waitLeft_ = letterPause;
 }
 
 } // namespace game

@@ -9,7 +9,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/core/Routine.h"
 #include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
@@ -46,6 +45,7 @@ public:
     engine::Handle<kits::PageScroller> levelPages;
 
     void Start() override;
+    void Update() override;
 
     void SelectedMission(const std::string& MissionName);
     void LevelSelectionPressed(int level);
@@ -58,16 +58,21 @@ public:
     // Puts the page holding the selected level in view (bound to the scroller's onEnabled).
     void ShowSelectedPage();
 
-    bool isTyping() const { return typing_.IsRunning(); }
+    bool isTyping() const { return typing_; }
 
     static void Reflect(engine::TypeBuilder<MissionSelectionUI>& t);
 
 private:
     void UpdateLevelButtons();
     void Refresh();
-    engine::Routine TypeObjective();
 
-    engine::Coroutine typing_;
+    // The typing of the objective, a letter per wait of game time: 0.1 s before the
+    // first, letterPause after each. Kept in members, so a refresh allocates nothing
+    // once the texts have been shown.
+    bool typing_ = false;
+    std::size_t typed_ = 0;
+    float waitLeft_ = 0.0f;
+    std::string shown_;
 };
 
 } // namespace game
