@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "bench/MallocCounter.h"
+#include "engine/app/Application.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineConfig.h"
@@ -42,7 +43,9 @@ struct Session {
         cfg.contentDir = FPS_DEFAULT_CONTENT_DIR;
         cfg.seed = 1;
         engine = std::make_unique<Engine>(cfg);
-        Instantiate(Resources::Load("pluginMangers"));  // the services as the first scene makes them
+        // The services as the first scene makes them, with the log switched off as it does.
+        Application::SetLogEnabled(false);
+        Instantiate(Resources::Load("pluginMangers"));
         engine->Frame(kFrame);
     }
 
@@ -93,6 +96,12 @@ void BM_ScreenSwitch(benchmark::State& state) {
     }
     state.counters["mallocs_per_switch"] =
         static_cast<double>(bench_support::Mallocs() - before) / static_cast<double>(state.iterations());
+    // Per screen, from the one before it in the cycle.
+    for (int i = 0; i < 5; ++i) {
+        const long at = bench_support::Mallocs();
+        menu->OpenMenu(names[i]);
+        state.counters[std::string("mallocs_to_") + kScreens[i]] = static_cast<double>(bench_support::Mallocs() - at);
+    }
 }
 BENCHMARK(BM_ScreenSwitch)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/app/Application.h"
 #include "engine/core/ComponentReflect.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -79,7 +80,9 @@ void PageScroller::FadeOffPages() {
 }
 
 void PageScroller::OnEnable() {
-    if (debug)
+    // The line is only built when the log takes it: a menu opening its screens
+    // allocates nothing for a log that is switched off.
+    if (debug && engine::Application::logEnabled())
         engine::Debug::Log("PageScroller \"" + gameObject().Path() + "\": enabled on page " +
                            std::to_string(currentPage_));
     onEnabled.Invoke();
@@ -126,7 +129,8 @@ void PageScroller::SetContentX(float x) {
 void PageScroller::SetPage(int page) {
     if (page == currentPage_) return;
     currentPage_ = page;
-    if (debug) engine::Debug::Log("PageScroller \"" + gameObject().Path() + "\": page " + std::to_string(page));
+    if (debug && engine::Application::logEnabled())
+        engine::Debug::Log("PageScroller \"" + gameObject().Path() + "\": page " + std::to_string(page));
     onPageChanged.Invoke(engine::MethodArg(page));
     for (size_t i = 0; i < pageListeners_.size(); ++i) {
         std::function<void(int)> call = pageListeners_[i];
