@@ -5,6 +5,8 @@
 // "Hard" asks for the "Hard" arena.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -151,6 +153,40 @@ TEST_F(MenuEndToEndTest, DeathmatchStartedAtHardAsksForTheHardArena) {
         askedForHard |= e.value("event", "") == "level_error" &&
                         e.value("text", "").find("\"Hard_TDM\"") != std::string::npos;
     EXPECT_TRUE(askedForHard);
+}
+
+// The same buttons by pointer (a finger acts as the mouse) on a desktop and two
+// phone-shaped screens: PLAY in the middle opens mode selection, BACK at the top left
+// goes home again. The canvas scales by the geometric mean of the two ratios to
+// 1280x720, so the buttons sit at the same canvas units on every screen.
+TEST_F(MenuEndToEndTest, PlayAndBackWorkByPointerOnDesktopAndPhoneShapedScreens) {
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{1280, 720}, Case{1920, 1080}, Case{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const double scale = std::sqrt((c.w / 1280.0) * (c.h / 720.0));
+        const int playX = c.w / 2, playY = static_cast<int>(c.h / 2.0 + 20 * scale);  // PLAY at (0, 20)
+        const int backX = static_cast<int>(91 * scale), backY = static_cast<int>(c.h - 44 * scale);  // BACK's middle
+        std::ostringstream s;
+        s << "0.5 tap AcceptButton\n"
+          << "4.0 pointer " << playX << " " << playY << " down\n"
+          << "4.05 pointer " << playX << " " << playY << " up\n"
+          << "4.2 print MainUIController.LastVisitScreens\n"
+          << "4.3 pointer " << backX << " " << backY << " down\n"
+          << "4.35 pointer " << backX << " " << backY << " up\n"
+          << "4.5 print MainUIController.LastVisitScreens\n"
+          << "4.6 quit\n";
+        const auto scriptFile = dir.path / "pointer.script";
+        std::ofstream(scriptFile) << s.str();
+        std::filesystem::remove(dir.path / "pointer.sqlite");
+        const test::ProcessResult result = test::RunProcess(
+            FPS_BINARY, {"--headless", "--size", std::to_string(c.w) + "x" + std::to_string(c.h), "--prefs",
+                         (dir.path / "pointer.sqlite").string(), "--script", scriptFile.string()});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.out.find("LastVisitScreens = [MainMenu, ModeSelection]\n"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("LastVisitScreens = [MainMenu]\n"), std::string::npos) << result.out;
+    }
 }
 
 } // namespace
