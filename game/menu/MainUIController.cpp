@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/app/Application.h"
 #include "engine/app/TraceLog.h"
