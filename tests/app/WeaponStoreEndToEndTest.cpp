@@ -4,6 +4,7 @@
 // made with enough, equipping, the next level's weapon cycle, and unlock all.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,7 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/ProcessRunner.h"
+#include "tests/engine/prefs/PrefsTestSupport.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/XvfbServer.h"
 
 using nlohmann::json;
 
@@ -29,14 +32,15 @@ struct StoreRun {
 struct WeaponStoreEndToEndTest : ::testing::Test {
     test::TempDir dir{"fps_store_e2e"};
 
-    StoreRun Play(const std::string& script) {
+    StoreRun Play(const std::string& script, bool headless = true) {
         const auto scriptFile = dir.path / "store.script";
         std::ofstream(scriptFile) << kOpening << script;
         StoreRun run;
         const std::string prefs = (dir.path / "prefs.sqlite").string();
         const std::string trace = (dir.path / "trace.jsonl").string();
-        run.result = test::RunProcess(FPS_BINARY, {"--headless", "--prefs", prefs, "--script", scriptFile.string(),
-                                                   "--trace", trace, "--seed", "1"});
+        std::vector<std::string> args = {"--prefs", prefs, "--script", scriptFile.string(), "--trace", trace, "--seed", "1"};
+        if (headless) args.insert(args.begin(), "--headless");
+        run.result = test::RunProcess(FPS_BINARY, args);
         run.purchases = test::TraceEvents(trace, "purchase");
         std::istringstream lines(test::RunProcess(FPS_BINARY, {"prefs", "list", "--prefs", prefs}).out);
         for (std::string line; std::getline(lines, line);) {
@@ -55,11 +59,11 @@ struct WeaponStoreEndToEndTest : ::testing::Test {
         "0.5 call StarterScriptConsent.AcceptBtnClicked\n"
         "3.0 tap Screens/MainMenu/WeaponsButton\n";
 
-    static std::string Result(const json& e) { return e.value("item", "") + ":" + e.value("result", ""); }
 };
 
-TEST_F(WeaponStoreEndToEndTest, BuyWithTooLittleThenEnoughCashEquipAndFindItInTheNextLevel) {
-    const StoreRun run = Play(
+std::string Result(const json& e) { return e.value("item", "") + ":" + e.value("result", ""); }
+
+constexpr const char* kBuyEquipAndPlay =
         "3.2 tap WeaponSelection/NextButton\n"       // Desert Eagle, 2000
         "3.4 tap WeaponSelection/BuyButton\n"        // no cash yet
         "3.5 print GenericPopUp.popUpTitleText\n"   // where the pop-up is: under the store
@@ -76,7 +80,10 @@ TEST_F(WeaponStoreEndToEndTest, BuyWithTooLittleThenEnoughCashEquipAndFindItInTh
         "5.4 call MissionManager.SetSelectedMission Mission_1\n"
         "5.5 load Level_1\n"
         "7.5 print InGameController.UnlockedWeapons\n"
-        "7.6 print InGameController.currentWeaponIndex\n");
+        "7.6 print InGameController.currentWeaponIndex\n"
+        "8.0 quit\n";  // a window stays open until it is closed
+
+void ExpectBoughtEquippedAndInTheCycle(const StoreRun& run) {
     ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
     ASSERT_EQ(run.purchases.size(), 3u);
     EXPECT_EQ(Result(run.purchases[0]), "Desert Eagle:not_enough_cash");
@@ -94,6 +101,25 @@ TEST_F(WeaponStoreEndToEndTest, BuyWithTooLittleThenEnoughCashEquipAndFindItInTh
     EXPECT_EQ(cycle, "[Play/Player/MainCamera/Weapons/Desert Eagle, Play/Player/MainCamera/Weapons/MP5, "
                      "Play/Player/MainCamera/Weapons/AK47]");
     EXPECT_EQ(run.printed.at("InGameController.currentWeaponIndex"), "0");
+}
+
+TEST_F(WeaponStoreEndToEndTest, BuyWithTooLittleThenEnoughCashEquipAndFindItInTheNextLevel) {
+    ExpectBoughtEquippedAndInTheCycle(Play(kBuyEquipAndPlay));
+}
+
+TEST_F(WeaponStoreEndToEndTest, TheSameInAWindow) {
+    if (!test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    test::XvfbServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start("1600x900x24", error)) << error;
+    prefs_test::ScopedEnv display("DISPLAY", server.display());
+    prefs_test::ScopedEnv sound("SDL_AUDIODRIVER", std::string("dummy"));
+    prefs_test::ScopedEnv gl("LIBGL_ALWAYS_SOFTWARE", std::string("1"));
+    // The GL driver keeps allocations until exit; leaks are checked in the headless run.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    prefs_test::ScopedEnv leaks("ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                                                    "detect_leaks=0");
+    ExpectBoughtEquippedAndInTheCycle(Play(kBuyEquipAndPlay, false));
 }
 
 TEST_F(WeaponStoreEndToEndTest, UnlockAllFailsAt29999AndTakesExactly30000) {
