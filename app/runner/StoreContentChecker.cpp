@@ -20,13 +20,13 @@ const char* const kWalletType = "StoreManager";
 const char* const kStoreType = "WeaponUIController";
 const char* const kSelectionType = "WeaponSelectionUI";
 
-struct Catalogue {
+struct StoreCatalogue {
     std::set<std::string> names;
     std::vector<std::string> ordered;  // first appearance order, for messages
     std::string file;                  // where the catalogue was found first
 };
 
-void CheckPrice(const json& record, const char* key, const std::string& where, const std::string& what,
+void CheckStorePrice(const json& record, const char* key, const std::string& where, const std::string& what,
                 const StoreContentChecker::Sink& error) {
     auto it = record.find(key);
     if (it == record.end() || !it->is_number_integer()) return;  // the field's own check reports other kinds
@@ -34,7 +34,7 @@ void CheckPrice(const json& record, const char* key, const std::string& where, c
     if (price < 0) error(where + "/" + key + ": price " + std::to_string(price) + " of " + what + " is below 0");
 }
 
-void CheckPrices(const engine::Template& file, Catalogue& catalogue, const StoreContentChecker::Sink& error) {
+void CheckStorePrices(const engine::Template& file, StoreCatalogue& catalogue, const StoreContentChecker::Sink& error) {
     ContentComponents::ForEach(file, kInventoryType, [&](const json& c, const std::string& at) {
         const std::string where = file.file() + ": " + at;
         if (auto weapons = c.find("AllWeapons"); weapons != c.end() && weapons->is_array())
@@ -42,12 +42,12 @@ void CheckPrices(const engine::Template& file, Catalogue& catalogue, const Store
                 const json& w = (*weapons)[i];
                 if (!w.is_object()) continue;
                 const std::string name = w.value("WeaponName", std::string());
-                CheckPrice(w, "Price", where + "/AllWeapons/" + std::to_string(i), "\"" + name + "\"", error);
+                CheckStorePrice(w, "Price", where + "/AllWeapons/" + std::to_string(i), "\"" + name + "\"", error);
                 if (!name.empty() && catalogue.names.insert(name).second) catalogue.ordered.push_back(name);
                 if (catalogue.file.empty()) catalogue.file = file.file();
             }
-        CheckPrice(c, "GrenadePrice", where, "the grenade pack", error);
-        CheckPrice(c, "ArmorPrice", where, "the armour pack", error);
+        CheckStorePrice(c, "GrenadePrice", where, "the grenade pack", error);
+        CheckStorePrice(c, "ArmorPrice", where, "the armour pack", error);
     });
     ContentComponents::ForEach(file, kWalletType, [&](const json& c, const std::string& at) {
         auto prices = c.find("mediKitItemPrice");
@@ -61,16 +61,16 @@ void CheckPrices(const engine::Template& file, Catalogue& catalogue, const Store
 }
 
 // The object name an object path ends with.
-std::string LastName(const std::string& path) {
+std::string ObjectNameOfPath(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Unknown(const std::string& name, const Catalogue& catalogue) {
+std::string NotInCatalogue(const std::string& name, const StoreCatalogue& catalogue) {
     return "\"" + name + "\" is not a weapon of the catalogue (" + catalogue.file + ")";
 }
 
-void CheckScreens(const engine::Template& file, const Catalogue& catalogue, const StoreContentChecker::Sink& error) {
+void CheckStoreScreens(const engine::Template& file, const StoreCatalogue& catalogue, const StoreContentChecker::Sink& error) {
     ContentComponents::ForEach(file, kStoreType, [&](const json& c, const std::string& at) {
         const std::string where = file.file() + ": " + at + "/AlWeapons";
         auto previews = c.find("AlWeapons");
@@ -78,10 +78,10 @@ void CheckScreens(const engine::Template& file, const Catalogue& catalogue, cons
         if (previews != c.end() && previews->is_array())
             for (size_t i = 0; i < previews->size(); ++i) {
                 if (!(*previews)[i].is_string()) continue;
-                const std::string name = LastName((*previews)[i].get<std::string>());
+                const std::string name = ObjectNameOfPath((*previews)[i].get<std::string>());
                 shown.insert(name);
                 if (!catalogue.names.count(name))
-                    error(where + "/" + std::to_string(i) + ": preview " + Unknown(name, catalogue));
+                    error(where + "/" + std::to_string(i) + ": preview " + NotInCatalogue(name, catalogue));
             }
         const size_t count = previews != c.end() && previews->is_array() ? previews->size() : 0;
         if (count < catalogue.names.size()) {
@@ -105,7 +105,7 @@ void CheckScreens(const engine::Template& file, const Catalogue& catalogue, cons
             const std::string name = arg != call.end() && arg->is_string() ? arg->get<std::string>() : std::string();
             if (!catalogue.names.count(name))
                 error(file.file() + ": " + at + "/onClick/" + std::to_string(i) + "/arg: " + method + " of " +
-                      Unknown(name, catalogue));
+                      NotInCatalogue(name, catalogue));
         }
     });
 }
@@ -128,11 +128,11 @@ void StoreContentChecker::Check(engine::ContentLibrary& content, const std::vect
         } catch (const engine::ContentError&) {
         }
     }
-    Catalogue catalogue;
-    for (const engine::Template* t : files) CheckPrices(*t, catalogue, error);
+    StoreCatalogue catalogue;
+    for (const engine::Template* t : files) CheckStorePrices(*t, catalogue, error);
     // Without a catalogue there is nothing to hold the screens against.
     if (catalogue.names.empty()) return;
-    for (const engine::Template* t : files) CheckScreens(*t, catalogue, error);
+    for (const engine::Template* t : files) CheckStoreScreens(*t, catalogue, error);
 }
 
 } // namespace app

@@ -9,7 +9,7 @@ namespace game {
 
 namespace {
 
-CashPurchase::Result Decide(const std::string& item, int price) {
+CashPurchase::Result DecidePurchase(const std::string& item, int price) {
     StoreManager* wallet = StoreManager::Instance();
     if (!wallet) return CashPurchase::Result::Unavailable;
     // A negative price would pay the player for taking the item.
@@ -36,7 +36,7 @@ void CashPurchase::Refused(const std::string& item) {
 }
 
 CashPurchase::Result CashPurchase::Buy(const std::string& item, int price, const std::function<void()>& give) {
-    const Result result = Decide(item, price);
+    const Result result = DecidePurchase(item, price);
     if (result == Result::Bought) {
         engine::PlayerPrefs::Batch batch;
         StoreManager::Instance()->consumeCoins(price);

@@ -20,19 +20,19 @@ namespace game {
 namespace {
 
 template <class T>
-void ShowObjectOf(const engine::Handle<T>& part, bool visible) {
+void ShowStorePartOf(const engine::Handle<T>& part, bool visible) {
     if (T* p = part.get()) p->gameObject().SetActive(visible);
 }
 
-void ShowObject(const engine::Handle<engine::GameObject>& object, bool visible) {
+void ShowStoreObject(const engine::Handle<engine::GameObject>& object, bool visible) {
     if (object) object->SetActive(visible);
 }
 
-void SetFill(const engine::Handle<engine::Image>& bar, float amount) {
+void SetStatBarFill(const engine::Handle<engine::Image>& bar, float amount) {
     if (bar) bar->SetFillAmount(amount);
 }
 
-std::string Percent(float value) { return engine::Format::General(value) + "%"; }
+std::string StatPercent(float value) { return engine::Format::General(value) + "%"; }
 
 } // namespace
 
@@ -96,7 +96,7 @@ void WeaponUIController::OnEnable() {
     // Grenades are no longer spent once everything is unlocked: nothing to sell.
     if (engine::PlayerPrefs::GetString(PrefKeys::UnlockedAll) == PrefKeys::Values::True && PurchaseGrenadeBtn) {
         PurchaseGrenadeBtn->SetActive(false);
-        ShowObjectOf(TotalGrenadeText, false);
+        ShowStorePartOf(TotalGrenadeText, false);
     }
 }
 
@@ -113,7 +113,7 @@ void WeaponUIController::Step(int delta) {
     UpdateWeaponUI(preview ? preview->name() : std::string());
 }
 
-void WeaponUIController::ShowPreviewRoot(bool visible) { ShowObject(weaponRootObject, visible); }
+void WeaponUIController::ShowPreviewRoot(bool visible) { ShowStoreObject(weaponRootObject, visible); }
 
 void WeaponUIController::PurchaseWeapon() {
     SoundController::PlayClickSound();
@@ -132,8 +132,8 @@ void WeaponUIController::PurchaseWeapon() {
     })) {
     case CashPurchase::Result::Bought:
         RefreshMenuCash();
-        ShowObjectOf(WeaponPurchaseButton, false);
-        ShowObjectOf(EquipedButton, false);
+        ShowStorePartOf(WeaponPurchaseButton, false);
+        ShowStorePartOf(EquipedButton, false);
         Congratulate(name + " successfully purchased ");
         break;
     case CashPurchase::Result::NotEnoughCash: NotEnoughCash(); break;
@@ -145,8 +145,8 @@ void WeaponUIController::EquipWeapon() {
     SoundController::PlayClickSound();
     if (WeaponsStoreController* inventory = WeaponsStoreController::Instance())
         inventory->EquipWeapon(CurrentWeaponName);
-    ShowObjectOf(WeaponPurchaseButton, false);
-    ShowObjectOf(EquipedButton, false);
+    ShowStorePartOf(WeaponPurchaseButton, false);
+    ShowStorePartOf(EquipedButton, false);
 }
 
 void WeaponUIController::PurchaseGrenade() {
@@ -185,7 +185,7 @@ void WeaponUIController::WeaponsScreen() { UpdateWeaponUI(CurrentWeaponName); }
 
 void WeaponUIController::WeaponStoreMain() {
     UpdateGrenadeUI();
-    for (const auto& preview : AlWeapons) ShowObject(preview, false);
+    for (const auto& preview : AlWeapons) ShowStoreObject(preview, false);
 }
 
 void WeaponUIController::SetWeaponToKnifeForTutorial() {
@@ -204,22 +204,22 @@ void WeaponUIController::UpdateWeaponUI(const std::string& WeaponName) {
     WeaponsStoreController* inventory = WeaponsStoreController::Instance();
     if (const WeaponsStoreController::Weapons* w = inventory ? inventory->FindWeapon(WeaponName) : nullptr) {
         engine::SetLabel(WeaponPriceText, std::to_string(w->Price));
-        SetFill(damageBar, w->damageBar);
-        SetFill(handlingBar, w->handlingBar);
-        SetFill(powerBar, w->powerBar);
-        SetFill(rangeBar, w->rangeBar);
-        engine::SetLabel(damagePrcnt, Percent(w->damagePrcnt));
-        engine::SetLabel(handlingPrcnt, Percent(w->handlingPrcnt));
-        engine::SetLabel(powerPrcnt, Percent(w->powerPrcnt));
-        engine::SetLabel(rangePrcnt, Percent(w->rangePrcnt));
+        SetStatBarFill(damageBar, w->damageBar);
+        SetStatBarFill(handlingBar, w->handlingBar);
+        SetStatBarFill(powerBar, w->powerBar);
+        SetStatBarFill(rangeBar, w->rangeBar);
+        engine::SetLabel(damagePrcnt, StatPercent(w->damagePrcnt));
+        engine::SetLabel(handlingPrcnt, StatPercent(w->handlingPrcnt));
+        engine::SetLabel(powerPrcnt, StatPercent(w->powerPrcnt));
+        engine::SetLabel(rangePrcnt, StatPercent(w->rangePrcnt));
     }
     EnableThisWeapon(WeaponName);
 
     const bool equipped = engine::PlayerPrefs::GetString(PrefKeys::Equiped) == WeaponName;
     const bool owned = engine::PlayerPrefs::GetString(WeaponName) == PrefKeys::Values::Purchase;
-    ShowObjectOf(WeaponPurchaseButton, !equipped && !owned);
-    ShowObjectOf(WeaponPriceImage, !equipped && !owned);
-    ShowObjectOf(EquipedButton, !equipped && owned);
+    ShowStorePartOf(WeaponPurchaseButton, !equipped && !owned);
+    ShowStorePartOf(WeaponPriceImage, !equipped && !owned);
+    ShowStorePartOf(EquipedButton, !equipped && owned);
 }
 
 void WeaponUIController::UpdateAmorUI() {

@@ -15,9 +15,9 @@ namespace game {
 
 namespace {
 
-constexpr float kStepDelay = 0.2f;  // game time between hiding a step and showing the next
+constexpr float kTutorialStepDelay = 0.2f;  // game time between hiding a step and showing the next
 
-void ShowObject(const engine::Handle<engine::GameObject>& object, bool visible) {
+void ShowTutorialObject(const engine::Handle<engine::GameObject>& object, bool visible) {
     if (object) object->SetActive(visible);
 }
 
@@ -42,20 +42,20 @@ bool MainMenuTutorial::IsNewPlayer() const {
 
 void MainMenuTutorial::Start() {
     if (IsNewPlayer()) {
-        ShowObject(TutorialPanel, true);
+        ShowTutorialObject(TutorialPanel, true);
         StartCoroutine(StepRoutine());
     } else {
-        ShowObject(TutorialPanel, false);
+        ShowTutorialObject(TutorialPanel, false);
         DisableAll();
     }
 }
 
 engine::Routine MainMenuTutorial::StepRoutine() {
     DisableAll();
-    co_await engine::WaitForSeconds(kStepDelay);
+    co_await engine::WaitForSeconds(kTutorialStepDelay);
     if (AllButtons.empty()) co_return;
     index = std::clamp(index, 0, static_cast<int>(AllButtons.size()) - 1);
-    ShowObject(AllButtons[static_cast<size_t>(index)], true);
+    ShowTutorialObject(AllButtons[static_cast<size_t>(index)], true);
 }
 
 void MainMenuTutorial::ShowNextStep() {
@@ -64,11 +64,11 @@ void MainMenuTutorial::ShowNextStep() {
 }
 
 void MainMenuTutorial::DisableAll() {
-    for (const auto& step : AllButtons) ShowObject(step, false);
+    for (const auto& step : AllButtons) ShowTutorialObject(step, false);
 }
 
 void MainMenuTutorial::ForVideoUnlockAll() {
-    ShowObject(TutorialPanel, false);
+    ShowTutorialObject(TutorialPanel, false);
     DisableAll();
     {
         engine::PlayerPrefs::Batch batch;
