@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -32,13 +33,14 @@ struct StoreRun {
 struct WeaponStoreEndToEndTest : ::testing::Test {
     test::TempDir dir{"fps_store_e2e"};
 
-    StoreRun Play(const std::string& script, bool headless = true) {
+    StoreRun Play(const std::string& script, bool headless = true, const std::string& size = "1280x720") {
         const auto scriptFile = dir.path / "store.script";
         std::ofstream(scriptFile) << kOpening << script;
         StoreRun run;
         const std::string prefs = (dir.path / "prefs.sqlite").string();
         const std::string trace = (dir.path / "trace.jsonl").string();
-        std::vector<std::string> args = {"--prefs", prefs, "--script", scriptFile.string(), "--trace", trace, "--seed", "1"};
+        std::vector<std::string> args = {"--prefs", prefs, "--script", scriptFile.string(), "--trace", trace,
+                                         "--seed", "1", "--size", size};
         if (headless) args.insert(args.begin(), "--headless");
         run.result = test::RunProcess(FPS_BINARY, args);
         run.purchases = test::TraceEvents(trace, "purchase");
@@ -138,6 +140,38 @@ TEST_F(WeaponStoreEndToEndTest, UnlockAllFailsAt29999AndTakesExactly30000) {
     EXPECT_EQ(run.prefs.at("unlockedAll"), "true");
     for (const char* weapon : {"Monster Axe", "Desert Eagle", "MP5", "Shotgun", "AK47", "M4A1", "Sniper", "Minigun"})
         EXPECT_EQ(run.prefs.at(weapon), "Purchase") << weapon;
+}
+
+// The store's buttons by pointer, as a finger on a phone-shaped screen presses them:
+// the arrow and BUY at their places on the screen at each size (origin bottom left).
+TEST_F(WeaponStoreEndToEndTest, ArrowAndBuyByPointerAtEverySize) {
+    struct Size {
+        const char* size;
+        int nextX, nextY;  // the > arrow
+        int buyX, buyY;    // BUY
+    };
+    const Size sizes[] = {
+        {"1280x720", 860, 406, 490, 131},
+        {"1920x1080", 1290, 609, 735, 196},
+        {"2400x1080", 1569, 617, 948, 156},
+    };
+    for (const Size& sz : sizes) {
+        SCOPED_TRACE(sz.size);
+        std::filesystem::remove(dir.path / "prefs.sqlite");
+        std::ostringstream s;
+        s << "3.2 call StoreManager.addCoins 2000\n"
+          << "3.4 pointer " << sz.nextX << " " << sz.nextY << " down\n"
+          << "3.5 pointer " << sz.nextX << " " << sz.nextY << " up\n"
+          << "3.6 print WeaponUIController.CurrentWeaponName\n"
+          << "3.8 pointer " << sz.buyX << " " << sz.buyY << " down\n"
+          << "3.9 pointer " << sz.buyX << " " << sz.buyY << " up\n";
+        const StoreRun run = Play(s.str(), true, sz.size);
+        ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+        EXPECT_EQ(run.printed.at("WeaponUIController.CurrentWeaponName"), "Desert Eagle");
+        ASSERT_EQ(run.purchases.size(), 1u);
+        EXPECT_EQ(Result(run.purchases[0]), "Desert Eagle:bought");
+        EXPECT_EQ(run.prefs.at("TotalCoins"), "0");
+    }
 }
 
 } // namespace
