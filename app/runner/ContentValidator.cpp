@@ -13,6 +13,7 @@
 #include "app/runner/VehicleContentChecker.h"
 #include "app/runner/WeaponContentChecker.h"
 #include "app/runner/Runner.h"
+#include "app/runner/StoreContentChecker.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/DeclaredName.h"
@@ -120,6 +121,8 @@ int ContentValidator::Validate(const std::string& dir, std::ostream& out, std::o
     WeaponContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
     // Spawners with something to keep alive, waypoint paths with points.
     SpawnerContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
+    // Stores: prices, and the weapons the store screens show and sell.
+    StoreContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
 
     // What code looks up by name has to be there too.
     std::vector<const DeclaredName*> declared = DeclaredName::All();

@@ -17,4 +17,7 @@ void PlayerPrefs::SetInt(std::string_view key, int32_t v) { P().SetInt(key, v); 
 void PlayerPrefs::SetFloat(std::string_view key, float v) { P().SetFloat(key, v); }
 void PlayerPrefs::SetString(std::string_view key, std::string_view v) { P().SetString(key, v); }
 
+PlayerPrefs::Batch::Batch() { P().BeginBatch(); }
+PlayerPrefs::Batch::~Batch() { P().CommitBatch(); }
+
 } // namespace engine

@@ -16,6 +16,17 @@ public:
     static void SetInt(std::string_view key, int32_t value);
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);
+
+    // The sets made while a Batch lives reach the save file together or not at all,
+    // also when the process is killed in between (a purchase: cash and item). Batches
+    // nest; the outermost one commits when it ends.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 };
 
 } // namespace engine

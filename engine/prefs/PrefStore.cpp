@@ -402,6 +402,9 @@ void PrefStore::Close() {
     fileHasTable_ = false;
     dirty_.clear();
     retryScheduled_ = false;
+    batchDepth_ = 0;
+    batchInFile_ = false;
+    batchKeys_.clear();
 }
 
 bool PrefStore::Open(const std::string& path) {
@@ -714,7 +717,8 @@ void PrefStore::EnterPending(PrefProblem problem, const std::string& detail) {
 }
 
 void PrefStore::RetryPending(double now) {
-    if (state_ != PrefState::Pending) return;
+    // Never in the middle of a batch: its keys go through together.
+    if (state_ != PrefState::Pending || batchDepth_ > 0) return;
     if (!retryScheduled_) {
         // The first call since saving failed: the next try is one interval away.
         retryScheduled_ = true;
@@ -728,6 +732,7 @@ void PrefStore::RetryPending(double now) {
 
 bool PrefStore::WriteThrough() {
     if (state_ != PrefState::Pending) return true;
+    if (batchDepth_ > 0) return false;
     if (TryWriteThrough(busyTimeoutMs_)) return true;
     if (!dirty_.empty())
         Report(std::to_string(dirty_.size()) + " preference changes could not be written to " + path_ + ": " +
@@ -784,6 +789,7 @@ PrefStore::Connection& PrefStore::Reader() {
 void PrefStore::ReadFailed(int rc, const std::string& error) {
     const bool locked = IsLockError(rc);
     if (state_ == PrefState::Saving) {
+        if (batchDepth_ > 0) DropBatchFromFile();
         file_.Close();
         EnterPending(locked ? PrefProblem::Locked : PrefProblem::Unwritable,
                      locked ? std::string(kLockedText) : "the save file cannot be read (" + error + ")");
@@ -892,6 +898,13 @@ bool PrefStore::Write(std::string_view key, PrefType type, const std::string& te
         int rc = Upsert(file_.db, file_.upsert, key, type, bindValue, error);
         if (rc == SQLITE_DONE) {
             saved = true;
+        } else if (batchDepth_ > 0) {
+            // The memory mirror holds the file as it was plus the batch so far: keep it.
+            DropBatchFromFile();
+            file_.Close();
+            const bool locked = IsLockError(rc);
+            EnterPending(locked ? PrefProblem::Locked : PrefProblem::Unwritable,
+                         locked ? std::string(kLockedText) : "the save file cannot be written (" + error + ")");
         } else {
             // Keep what the file held, if it can still be read, and go on in memory.
             CopyFileToMemory(0);
@@ -907,9 +920,61 @@ bool PrefStore::Write(std::string_view key, PrefType type, const std::string& te
         return false;
     }
     if (state_ == PrefState::Pending && dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    if (batchDepth_ > 0 && batchKeys_.find(key) == batchKeys_.end()) batchKeys_.emplace(key);
     // The statements are reset, so the listener may itself read or write preferences.
     if (listener_) listener_(key, type, text);
     return saved;
+}
+
+// ---- batches ------------------------------------------------------------------------
+
+void PrefStore::BeginBatch() {
+    if (batchDepth_++ > 0) return;
+    batchKeys_.clear();
+    batchInFile_ = false;
+    if (state_ != PrefState::Saving) return; // pending keys go through together anyway
+    int rc = Exec(file_.db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) {
+        batchInFile_ = true;
+        return;
+    }
+    const bool locked = IsLockError(rc);
+    const std::string error = ErrorText(file_.db, rc);
+    CopyFileToMemory(0);
+    file_.Close();
+    EnterPending(locked ? PrefProblem::Locked : PrefProblem::Unwritable,
+                 locked ? std::string(kLockedText) : "the save file cannot be written (" + error + ")");
+}
+
+bool PrefStore::CommitBatch() {
+    if (batchDepth_ == 0) {
+        Report("Preferences: a batch was committed that was never begun.");
+        return false;
+    }
+    if (--batchDepth_ > 0) return true;
+    bool saved = false;
+    if (batchInFile_) {
+        int rc = Exec(file_.db, "COMMIT");
+        if (rc == SQLITE_OK) {
+            batchInFile_ = false;
+            saved = true;
+        } else {
+            const bool locked = IsLockError(rc);
+            const std::string error = ErrorText(file_.db, rc);
+            DropBatchFromFile();
+            file_.Close();
+            EnterPending(locked ? PrefProblem::Locked : PrefProblem::Unwritable,
+                         locked ? std::string(kLockedText) : "the save file cannot be written (" + error + ")");
+        }
+    }
+    batchKeys_.clear();
+    return saved;
+}
+
+void PrefStore::DropBatchFromFile() {
+    if (batchInFile_ && file_.db) Exec(file_.db, "ROLLBACK");
+    batchInFile_ = false;
+    dirty_.insert(batchKeys_.begin(), batchKeys_.end());
 }
 
 } // namespace engine

@@ -120,6 +120,16 @@ public:
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
 
+    // Sets between BeginBatch and CommitBatch reach the file together or not at all:
+    // one transaction, so a crash or a kill in between leaves none of them. Inside a
+    // batch a set returns true once it is staged in the file's transaction; reads see
+    // the staged values. Batches nest; the outermost CommitBatch commits and returns
+    // whether the batch is in the file. When the file fails during a batch, the whole
+    // batch stays pending in memory and is written through later in one transaction.
+    void BeginBatch();
+    bool CommitBatch();
+    bool InBatch() const { return batchDepth_ > 0; }
+
     // Called after every accepted set (saved, or kept in memory).
     void SetWriteListener(WriteListener listener) { listener_ = std::move(listener); }
     void SetSavingListener(SavingListener listener) { savingListener_ = std::move(listener); }
@@ -172,6 +182,9 @@ private:
     bool Write(std::string_view key, PrefType type, const std::string& text,
                const std::function<int(sqlite3_stmt*)>& bindValue);
     void Report(const std::string& message) const;
+    // The file failed during a batch: undo the batch's file transaction and keep all of
+    // its keys pending, so they reach the file together once it can be written.
+    void DropBatchFromFile();
 
     Connection file_;
     Connection memory_; // the values while Pending or in Memory; a mirror of the file while Saving
@@ -185,6 +198,9 @@ private:
     double nextRetry_ = 0.0;
     bool retryScheduled_ = false;
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
+    int batchDepth_ = 0;
+    bool batchInFile_ = false; // the batch's transaction is open on the file
+    std::set<std::string, std::less<>> batchKeys_;
     WriteListener listener_;
     SavingListener savingListener_;
     MessageSink sink_;

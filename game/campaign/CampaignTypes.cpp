@@ -6,6 +6,7 @@
 #include "game/campaign/ExtractionPoint.h"
 #include "game/campaign/InGameController.h"
 #include "game/campaign/MissionManager.h"
+#include "game/campaign/MissionSelection.h"
 #include "game/campaign/_LevelManager.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void RegisterCampaignTypes() {
     r.Register<_LevelManager>("_LevelManager");
     r.Register<ExtractionPoint>("ExtractionPoint");
     r.Register<ButtonPulse>("ButtonPulse");
+    r.Register<MissionSelection>("MissionSelection");
 }
 
 } // namespace game

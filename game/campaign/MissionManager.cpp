@@ -33,6 +33,7 @@ void MissionManager::Reflect(engine::TypeBuilder<MissionManager>& t) {
     t.Field("TotalMissions", &MissionManager::TotalMissions)
         .Field("SelectedLevel", &MissionManager::SelectedLevel)
         .Field("CurrentMenu", &MissionManager::CurrentMenu)
+        .StaticField("showRateUsPupRandomly", showRateUsPupRandomly)
         .Method("SetSelectedMission", &MissionManager::SetSelectedMission)
         .Method("SetNextLevel", &MissionManager::SetNextLevel);
 }
@@ -84,8 +85,14 @@ int MissionManager::GetTotalLevel(const std::string& MissionName) const {
 }
 
 std::string MissionManager::GetCurrentObjective(const std::string& MissionName, int levelNo) const {
+    return CurrentObjectiveText(MissionName, levelNo);
+}
+
+const std::string& MissionManager::CurrentObjectiveText(const std::string& MissionName, int levelNo) const {
+    static const std::string none;
     const Mission* m = Find(MissionName);
-    return m ? At(m->MSG, levelNo, std::string()) : std::string();
+    if (!m || levelNo < 0 || levelNo >= static_cast<int>(m->MSG.size())) return none;
+    return m->MSG[static_cast<std::size_t>(levelNo)];
 }
 
 std::string MissionManager::GetSceneName() const { return GetSceneName(GetSelectedMission(), SelectedLevel); }

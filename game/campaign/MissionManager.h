@@ -49,6 +49,8 @@ public:
     std::string GetMissionType() const;
     int GetTotalLevel(const std::string& MissionName) const;
     std::string GetCurrentObjective(const std::string& MissionName, int levelNo) const;
+    // The same text without a copy (screens that refresh often keep their own buffer).
+    const std::string& CurrentObjectiveText(const std::string& MissionName, int levelNo) const;
     std::string GetSceneName() const;
     std::string GetSceneName(const std::string& MissionName, int levelNo) const;
     int GetReward(const std::string& MissionName, int levelNo) const;

@@ -5,6 +5,7 @@
 #include "engine/core/ComponentReflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/economy/CashPurchase.h"
 #include "game/economy/StoreManager.h"
 #include "game/shell/PrefKeys.h"
 #include "game/shell/SoundController.h"
@@ -54,12 +55,11 @@ void StoreController::MediKitClicked(int id) {
     if (wallet && id >= 0 && static_cast<size_t>(id) < wallet->mediKitItemPrice.size() &&
         static_cast<size_t>(id) < wallet->mediKitItemCount.size()) {
         const int price = wallet->mediKitItemPrice[static_cast<size_t>(id)];
-        if (wallet->GetTotalCoins() < price) {
+        const int count = wallet->mediKitItemCount[static_cast<size_t>(id)];
+        // Cash and medikits change together or not at all.
+        if (CashPurchase::Buy("medikits", price, [wallet, count] { wallet->GiveMediKit(count); }) !=
+            CashPurchase::Result::Bought)
             notEnoughCoins();
-        } else {
-            wallet->consumeCoins(price);
-            wallet->GiveMediKit(wallet->mediKitItemCount[static_cast<size_t>(id)]);
-        }
     }
     UpdateUI();
 }

@@ -54,6 +54,10 @@ public:
     void UnlockAllWeapons();
     std::string GetEquipedWeapon() const;
     void EquipWeapon(const std::string& WeaponName);
+    // Whether the catalogue has an entry with that exact name.
+    bool HasWeapon(const std::string& WeaponName) const { return Find(WeaponName) != nullptr; }
+    // The last catalogue entry with that exact name, or null.
+    const Weapons* FindWeapon(const std::string& WeaponName) const { return Find(WeaponName); }
     // Catalogue values of the last entry with that exact name; 0 when there is none.
     int GetWeaponPrice(const std::string& WeaponName) const;
     float GetWeaponDamagePrcnt(const std::string& WeaponName) const;

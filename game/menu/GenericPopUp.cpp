@@ -1,6 +1,7 @@
 #include "game/menu/GenericPopUp.h"
 
 #include "engine/app/Application.h"
+#include "engine/content/Resources.h"
 #include "engine/content/BuildSettings.h"
 #include "engine/core/ComponentReflect.h"
 #include "engine/core/GameObject.h"
@@ -46,6 +47,21 @@ void GenericPopUp::SetPopUpWithExit(const std::string& Title, const std::string&
                                     const std::string& buttonText, const std::string& Action,
                                     bool HasExitButton) {
     Fill(Title, Msg, buttonText, Action, HasExitButton, "LATER");
+}
+
+GenericPopUp* GenericPopUp::Open(const engine::TemplateRef& popUp, engine::GameObject* parent,
+                                 const std::string& Title, const std::string& Msg, const std::string& buttonText,
+                                 const std::string& Action, bool HasExitButton) {
+    if (!popUp) return nullptr;
+    engine::GameObject* object = engine::Instantiate(popUp, parent ? &parent->transform() : nullptr);
+    if (!object) return nullptr;
+    GenericPopUp* box = object->GetComponent<GenericPopUp>();
+    if (!box) {
+        engine::Destroy(object);
+        return nullptr;
+    }
+    box->SetPopUp(Title, Msg, buttonText, Action, HasExitButton);
+    return box;
 }
 
 void GenericPopUp::PopUpAction() {

@@ -4,6 +4,7 @@
 // closes. One pop-up object serves one message and destroys itself when closed.
 #include <string>
 
+#include "engine/content/TemplateRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/registry/TypeBuilderFwd.h"
@@ -29,6 +30,13 @@ public:
     // The same with the second button reading "LATER".
     void SetPopUpWithExit(const std::string& Title, const std::string& Msg, const std::string& buttonText,
                           const std::string& Action, bool HasExitButton);
+
+    // The callers' side: creates a pop-up from `popUp` under `parent` (keeping its
+    // local layout; at the root without a parent) and fills it with SetPopUp. Null,
+    // with nothing created, when the template is missing or has no GenericPopUp.
+    static GenericPopUp* Open(const engine::TemplateRef& popUp, engine::GameObject* parent, const std::string& Title,
+                              const std::string& Msg, const std::string& buttonText, const std::string& Action,
+                              bool HasExitButton);
 
     // The main button. "OK" closes; "FreeCash" asks the main menu for its free-cash
     // video, then closes; "WatchVideo" requests a "FreeCash200" video and closes when

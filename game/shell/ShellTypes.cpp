@@ -3,7 +3,6 @@
 #include "engine/core/ComponentReflect.h"
 #include "engine/registry/TypeRegistry.h"
 #include "game/shell/GraphicsSettings.h"
-#include "game/shell/MainMenuPlaceholder.h"
 #include "game/shell/SoundController.h"
 #include "game/shell/StarterScriptConsent.h"
 
@@ -14,7 +13,6 @@ void RegisterShellTypes() {
     r.Register<StarterScriptConsent>("StarterScriptConsent");
     r.Register<SoundController>("SoundController");
     r.Register<GraphicsSettings>("GraphicsSettings");
-    r.Register<MainMenuPlaceholder>("MainMenuPlaceholder");
 }
 
 } // namespace game

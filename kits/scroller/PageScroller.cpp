@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/app/Application.h"
 #include "engine/core/ComponentReflect.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -26,6 +27,7 @@ void PageScroller::Reflect(engine::TypeBuilder<PageScroller>& t) {
         .Field("glideTime", &PageScroller::glideTime)
         .Field("dragThreshold", &PageScroller::dragThreshold)
         .Field("debug", &PageScroller::debug)
+        .Field("fadeOffPages", &PageScroller::fadeOffPages)
         .Field("onEnabled", &PageScroller::onEnabled)
         .Field("onPageChanged", &PageScroller::onPageChanged)
         .Method("GoToPage", &PageScroller::GoToPage)
@@ -46,11 +48,41 @@ void PageScroller::Awake() {
     }
     originX_ = content->anchoredPosition().x;
     currentPage_ = Clamp(startPage);
+    if (fadeOffPages) {
+        engine::Transform& items = content->transform();
+        float firstX = 0.0f;
+        for (int i = 0; i < items.childCount(); ++i) {
+            engine::GameObject& child = items.GetChild(i)->gameObject();
+            auto* rect = child.GetComponent<engine::RectTransform>();
+            const float x = rect ? rect->anchoredPosition().x : 0.0f;
+            if (i == 0) firstX = x;
+            auto* group = child.GetComponent<engine::CanvasGroup>();
+            if (!group) group = child.AddComponent<engine::CanvasGroup>();
+            fades_.emplace_back(group);
+            fadeOffsets_.push_back(x - firstX);
+        }
+    }
     SetContentX(PagePosition(currentPage_));
 }
 
+void PageScroller::FadeOffPages() {
+    // Where the view stands, in pages (fractional while gliding or dragged).
+    const float at = (originX_ - ContentX()) / PageWidth();
+    for (size_t i = 0; i < fades_.size(); ++i) {
+        engine::CanvasGroup* group = fades_[i].get();
+        if (!group) continue;
+        const float page = std::floor(fadeOffsets_[i] / PageWidth() + 1e-3f);
+        const float alpha = std::clamp(1.0f - std::fabs(page - at), 0.0f, 1.0f);
+        group->SetAlpha(alpha);
+        group->SetInteractable(alpha > 0.5f);
+        group->SetBlocksRaycasts(alpha > 0.5f);
+    }
+}
+
 void PageScroller::OnEnable() {
-    if (debug)
+    // The line is only built when the log takes it: a menu opening its screens
+    // allocates nothing for a log that is switched off.
+    if (debug && engine::Application::logEnabled())
         engine::Debug::Log("PageScroller \"" + gameObject().Path() + "\": enabled on page " +
                            std::to_string(currentPage_));
     onEnabled.Invoke();
@@ -91,12 +123,14 @@ float PageScroller::ContentX() const { return content ? content->anchoredPositio
 
 void PageScroller::SetContentX(float x) {
     if (engine::RectTransform* c = content.get()) c->SetAnchoredPosition({x, c->anchoredPosition().y});
+    if (!fades_.empty()) FadeOffPages();
 }
 
 void PageScroller::SetPage(int page) {
     if (page == currentPage_) return;
     currentPage_ = page;
-    if (debug) engine::Debug::Log("PageScroller \"" + gameObject().Path() + "\": page " + std::to_string(page));
+    if (debug && engine::Application::logEnabled())
+        engine::Debug::Log("PageScroller \"" + gameObject().Path() + "\": page " + std::to_string(page));
     onPageChanged.Invoke(engine::MethodArg(page));
     for (size_t i = 0; i < pageListeners_.size(); ++i) {
         std::function<void(int)> call = pageListeners_[i];

@@ -22,8 +22,9 @@
 #include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
+class CanvasGroup;
 class RectTransform;
-}
+} // namespace engine
 
 namespace kits {
 
@@ -36,6 +37,10 @@ public:
     float glideTime = 0.25f;      // seconds of real time
     float dragThreshold = 10.0f;  // pixels the pointer moves before a press becomes a drag
     bool debug = false;           // a log line on enable and on every page change
+    // The view does not clip: with this set, each child of the content fades with its
+    // page's distance from the view (gone, and taking no clicks, a page or more away).
+    // A child's page is counted from the first child's x in whole page widths.
+    bool fadeOffPages = false;
     engine::CallList onEnabled;
     engine::CallList onPageChanged{true};  // passes the new page
 
@@ -75,6 +80,7 @@ private:
     void HandlePointer();
     float PixelsPerUnit() const;
     bool TakesPointer() const;
+    void FadeOffPages();
 
     float originX_ = 0.0f;
     int currentPage_ = 0;
@@ -82,6 +88,8 @@ private:
     float glideFrom_ = 0.0f, glideTo_ = 0.0f, glideElapsed_ = 0.0f;
     bool pressed_ = false, dragging_ = false;
     float pressX_ = 0.0f, pressContentX_ = 0.0f;
+    std::vector<engine::Handle<engine::CanvasGroup>> fades_;  // one per content child
+    std::vector<float> fadeOffsets_;                           // their x less the first child's
     std::vector<std::function<void(PageScroller&)>> enableListeners_;
     std::vector<std::function<void(int)>> pageListeners_;
 };

@@ -199,6 +199,35 @@ TEST(PrefStoreLock, GameShowsThatProgressCannotBeSavedAndWritesThroughOnceUnlock
     EXPECT_TRUE(logged);
 }
 
+// A batch that finds the file locked stays whole in memory and reaches the file in
+// one piece once it can be written.
+TEST(PrefStoreLock, ABatchBegunOnALockedFileIsWrittenThroughTogether) {
+    TempDir dir;
+    const std::string path = MakeStore(dir);
+    PrefStore store;
+    store.SetMessageSink([](const std::string&) {});
+    ASSERT_TRUE(store.Open(path));
+    store.SetBusyTimeout(50);
+    Lock lock(path);
+    ASSERT_TRUE(lock.held());
+
+    store.BeginBatch();
+    EXPECT_EQ(store.state(), PrefState::Pending);
+    EXPECT_FALSE(store.SetInt("TotalCoins", 3000));
+    EXPECT_FALSE(store.SetString("Rifle", "Purchase"));
+    EXPECT_FALSE(store.CommitBatch());
+    EXPECT_EQ(store.GetInt("TotalCoins"), 3000);
+    EXPECT_EQ(store.PendingCount(), 2u);
+    EXPECT_FALSE(store.WriteThrough());
+
+    lock.Release();
+    EXPECT_TRUE(store.WriteThrough());
+    PrefStore reader;
+    ASSERT_TRUE(reader.OpenReadOnly(path));
+    EXPECT_EQ(reader.GetInt("TotalCoins"), 3000);
+    EXPECT_EQ(reader.GetString("Rifle"), "Purchase");
+}
+
 } // namespace
 
 #endif

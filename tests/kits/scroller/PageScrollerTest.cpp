@@ -8,6 +8,7 @@
 #include "engine/runtime/Services.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "kits/scroller/PageScroller.h"
 #include "tests/kits/KitTestSupport.h"
@@ -164,6 +165,52 @@ TEST_F(PageScrollerTest, PressesOutsideTheViewOrBelowTheThresholdDoNotDrag) {
     Pointer({634, 360}, false);
     EXPECT_EQ(X(), 30.0f);
     EXPECT_EQ(scroller->CurrentPage(), 0);
+}
+
+// Items on three pages of a view that does not clip: only the page in view shows and
+// takes clicks; while gliding the two pages cross-fade.
+TEST(PageScrollerFade, ItemsOffThePageInViewFadeOutAndTakeNoClicks) {
+    kittest::KitEngine kit;
+    json items = json::array();
+    for (int i = 0; i < 6; ++i)
+        items.push_back({{"name", "Item" + std::to_string(i)},
+                         {"components", json::array({{{"type", "RectTransform"},
+                                                      {"anchoredPosition", {-500 + 100 * (i % 2) + 400 * (i / 2), 0}},
+                                                      {"sizeDelta", {80, 80}}}})}});
+    json doc = json::parse(R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}],
+       "children": [{"name": "Levels", "components": [
+            {"type": "RectTransform", "sizeDelta": [400, 200]},
+            {"type": "PageScroller", "content": "Canvas/Levels/Content", "pageCount": 3, "glideTime": 0.2,
+             "fadeOffPages": true}],
+          "children": [{"name": "Content", "components": [
+            {"type": "RectTransform", "sizeDelta": [1200, 200]}]}]}]}]})");
+    doc["objects"][0]["children"][0]["children"][0]["children"] = items;
+    kit.Load(doc);
+    auto* scroller = engine::GameObject::Find("Canvas/Levels")->GetComponent<PageScroller>();
+    auto alpha = [](int i) {
+        auto* item = engine::GameObject::Find(("Canvas/Levels/Content/Item" + std::to_string(i)).c_str());
+        return engine::CanvasGroup::Resolve(*item).alpha;
+    };
+    auto clickable = [](int i) {
+        auto* item = engine::GameObject::Find(("Canvas/Levels/Content/Item" + std::to_string(i)).c_str());
+        return engine::CanvasGroup::Resolve(*item).interactable;
+    };
+    const float page0[] = {1, 1, 0, 0, 0, 0};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(alpha(i), page0[i]) << i;
+    EXPECT_FALSE(clickable(2));
+
+    scroller->GoToPage(1);
+    kit.engine->Frame(0.05);
+    EXPECT_GT(alpha(0), 0.0f);
+    EXPECT_LT(alpha(0), 1.0f);
+    EXPECT_GT(alpha(2), 0.0f);
+    kit.Frames(5, 0.05);
+    const float page1[] = {0, 0, 1, 1, 0, 0};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(alpha(i), page1[i]) << i;
+    EXPECT_TRUE(clickable(3));
+    EXPECT_FALSE(clickable(0));
+    EXPECT_FALSE(clickable(4));
 }
 
 } // namespace
