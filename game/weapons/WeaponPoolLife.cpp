@@ -1,6 +1,7 @@
 #include "game/weapons/WeaponPoolLife.h"
 
 #include "engine/core/ComponentReflect.h"
+#include "engine/core/Scene.h"
 #include "engine/time/Time.h"
 #include "kits/pool/PoolManager.h"
 

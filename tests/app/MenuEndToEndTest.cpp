@@ -147,12 +147,14 @@ TEST_F(MenuEndToEndTest, DeathmatchStartedAtHardAsksForTheHardArena) {
     EXPECT_GE(arena[0], 6.5);
     EXPECT_EQ(Values(run, "InGameController.isTDM"), std::vector<std::string>{"true"});
     EXPECT_EQ(Values(run, "InGameController.SelectedMission"), std::vector<std::string>{"Mission_2"});
-    // The arenas are not built yet: the controller asked for "Hard_TDM" and says it is missing.
-    bool askedForHard = false;
-    for (const json& e : run.trace)
-        askedForHard |= e.value("event", "") == "level_error" &&
-                        e.value("text", "").find("\"Hard_TDM\"") != std::string::npos;
-    EXPECT_TRUE(askedForHard);
+    // The controller built the arena of the stored difficulty, and nothing else.
+    std::vector<std::string> arenas;
+    for (const json& e : run.trace) {
+        EXPECT_NE(e.value("event", ""), "level_error") << e.dump();
+        const std::string built = e.value("event", "") == "instantiate" ? e.value("template", "") : "";
+        if (built.size() > 4 && built.compare(built.size() - 4, 4, "_TDM") == 0) arenas.push_back(built);
+    }
+    EXPECT_EQ(arenas, std::vector<std::string>{"Hard_TDM"});
 }
 
 // The same buttons by pointer (a finger acts as the mouse) on a desktop and two

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/runtime/Services.h"
+#include "tests/support/TestFiles.h"
 #include "tests/kits/soldiers/SoldierTestLevel.h"
 
 using namespace soldiertest;
@@ -68,8 +69,8 @@ TEST(SoldierFirefight, TheSameSeedFightsTheSameFight) {
 
 TEST(SoldierFirefight, TheShippedFirefightSceneEndsWithLossesOnBothSides) {
     kits::RegisterKitTypes();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "fps_kits_soldiers_firefight_scene";
-    std::filesystem::create_directories(dir);
+    const test::TempDir scratch("fps_kits_soldiers_firefight_scene");
+    const std::filesystem::path& dir = scratch.path;
     engine::EngineConfig cfg;
     cfg.contentDir = std::string(FPS_TEST_FIXTURES) + "/../../content";
     cfg.tracePath = (dir / "trace.jsonl").string();
