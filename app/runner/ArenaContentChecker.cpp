@@ -7,6 +7,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Template.h"
 #include "engine/registry/ContentError.h"
+#include "game/campaign/MissionNames.h"
 
 namespace app {
 
@@ -15,7 +16,6 @@ using nlohmann::json;
 namespace {
 
 const char* const kArenaSuffix = "_TDM";
-const char* const kDifficulties[] = {"Easy", "Medium", "Hard"};
 constexpr int kMaxIncludeDepth = 32;
 
 // An object of a file with its JSON path.
@@ -184,7 +184,7 @@ bool ArenaContentChecker::IsArenaTemplate(const std::string& path) {
 
 void ArenaContentChecker::Check(engine::ContentLibrary& content, const std::vector<std::string>& resources,
                                 const Sink& error) {
-    for (const char* difficulty : kDifficulties) {
+    for (const char* difficulty : game::kDifficulties) {
         const std::string arena = std::string(difficulty) + kArenaSuffix;
         bool found = false;
         try {

@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "game/campaign/ButtonPulse.h"
 #include "game/campaign/MissionManager.h"
+#include "game/campaign/MissionNames.h"
 #include "game/campaign/_LevelManager.h"
 #include "game/deathmatch/SoldierStats.h"
 #include "game/deathmatch/TDM_Manager.h"
@@ -38,8 +39,8 @@ namespace game {
 
 namespace {
 
-constexpr std::string_view kCampaign = "Mission_1";
-constexpr std::string_view kDeathmatch = "Mission_2";
+constexpr const char* kCampaign = kCampaignMission;
+constexpr const char* kDeathmatch = kDeathmatchMission;
 constexpr std::string_view kRocketLauncher = "RPG";
 constexpr std::string_view kUnarmed = "!Unarmed";
 constexpr float kPreviewFarClip = 0.5f;

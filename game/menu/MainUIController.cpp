@@ -25,6 +25,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/campaign/MissionManager.h"
+#include "game/campaign/MissionNames.h"
 #include "game/economy/StoreManager.h"
 #include "game/menu/GenericPopUp.h"
 #include "game/menu/MissionSelectionUI.h"
@@ -44,8 +45,7 @@ constexpr const char* kModeSelectionName = "ModeSelection";
 constexpr const char* kMissionSelectionName = "MissionSelection";
 constexpr const char* kWeaponSelectionName = "WeaponSelection";
 constexpr const char* kCashStoreName = "CashStore";
-constexpr const char* kCampaign = "Mission_1";
-constexpr const char* kDifficulties[] = {"Easy", "Medium", "Hard"};
+constexpr const char* kCampaign = kCampaignMission;
 
 void ShowMenuObject(const engine::Handle<engine::GameObject>& obj, bool visible) {
     if (obj) obj->SetActive(visible);
