@@ -17,6 +17,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/campaign/BombController.h"
 #include "game/campaign/ButtonPulse.h"
 #include "game/campaign/MissionManager.h"
 #include "game/campaign/_LevelManager.h"
@@ -78,6 +79,7 @@ void InGameController::Reflect(engine::TypeBuilder<InGameController>& t) {
         .Field("simpleLevel", &InGameController::simpleLevel)
         .Field("TDM", &InGameController::TDM)
         .Field("_levelManager", &InGameController::_levelManager)
+        .Field("selectedBombController", &InGameController::selectedBombController)
         .Field("totalEnemyPerLevel", &InGameController::totalEnemyPerLevel)
         .Field("UnlockedWeapons", &InGameController::UnlockedWeapons)
         .Field("UnlockedWeaponsIndex", &InGameController::UnlockedWeaponsIndex)
@@ -522,7 +524,10 @@ void InGameController::UpdateTimerText(const std::string& t_time) {
 
 void InGameController::CallEventBombDifuse(bool isTodefuse) {
     engine::Debug::Log(std::string("isToDefuse ") + (isTodefuse ? "True" : "False"));
-    // Bombs come with the bomb objective; until one has been touched there is nothing more to do.
+    BombController* bomb = selectedBombController.get();
+    if (!bomb) return;  // no bomb touched yet
+    bomb->isStartDefusing = isTodefuse;
+    if (!isTodefuse) bomb->PlayerEnterToDefuse(false);
 }
 
 // --- Armour -------------------------------------------------------------------------

@@ -30,6 +30,7 @@ class PlayerWeapons;
 
 namespace game {
 
+class BombController;
 class InGameUIController;
 class InputControl;
 class _LevelManager;
@@ -58,6 +59,7 @@ public:
     std::string SelectedMission;  // the catalogue's selected mission at scene start
     int levelNo = 0;              // the catalogue's SelectedLevel at scene start (from 0)
     engine::Handle<_LevelManager> _levelManager;
+    engine::Handle<BombController> selectedBombController;  // the bomb the player last touched
     std::vector<engine::Handle<engine::GameObject>> UnlockedWeapons;  // the weapons cycled through
     std::vector<int> UnlockedWeaponsIndex;                            // their indices in the kit's list
     bool isMissionComplete = false;

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/campaign/InGameController.h"
+#include "game/campaign/ObjectiveHooks.h"
 #include "game/campaign/_LevelManager.h"
 #include "game/economy/WeaponsStoreController.h"
 #include "game/hud/InGameUIController.h"
@@ -26,6 +27,7 @@ void KitHooks::Install(kits::NPCRegistry* registry) {
     fps.onAimTargetChanged = &KitHooks::OnAimTargetChanged;
     fps.onGrenadeThrown = &KitHooks::OnGrenadeThrown;
     kits::FpsHooks::Install(std::move(fps));
+    InstallObjectiveHooks();
 
     kits::SoldierHooks soldiers;
     soldiers.OnSoldierDied = &KitHooks::OnSoldierDied;

@@ -21,6 +21,7 @@
 #include "kits/soldiers/NPCRegistry.h"
 #include "kits/soldiers/SoldierHealth.h"
 #include "kits/soldiers/SoldierShot.h"
+#include "kits/soldiers/SquadFollower.h"
 
 namespace kits {
 
@@ -328,6 +329,14 @@ void AISoldier::Think() {
 
 void AISoldier::Patrol() {
     hasCover_ = false;
+    // A squad follower keeps its place in the formation instead of a post or a round.
+    if (const SquadFollower* follower = GetComponent<SquadFollower>()) {
+        glm::vec3 slot;
+        if (follower->SlotPosition(slot)) {
+            KeepFormation(slot);
+            return;
+        }
+    }
     const double now = engine::Time::time();
     std::vector<engine::GameObject*> points;
     for (const auto& h : patrolPoints)
@@ -356,6 +365,16 @@ void AISoldier::Patrol() {
             patrolWaitUntil_ = 0.0;
             MoveTo(points[static_cast<size_t>(patrolIndex_)]->transform().position(), t);
         }
+    }
+}
+
+void AISoldier::KeepFormation(const glm::vec3& slot) {
+    const SoldierTuning& t = activeTuning();
+    if (state_ != SoldierState::Patrol) SetState(SoldierState::Patrol);
+    if (FlatDistance(transform().position(), slot) > t.arriveSlack + t.patrolSlack) {
+        if (!moving_ || FlatDistance(destination_, slot) > t.replanDistance) MoveTo(slot, t);
+    } else if (moving_ && Arrived(t)) {
+        Stop();
     }
 }
 

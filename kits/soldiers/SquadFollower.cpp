@@ -1,0 +1,34 @@
+#include "kits/soldiers/SquadFollower.h"
+
+#include "engine/core/ComponentReflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "kits/soldiers/AISoldier.h"
+#include "kits/soldiers/SquadCaptain.h"
+
+namespace kits {
+
+void SquadFollower::Reflect(engine::TypeBuilder<SquadFollower>& t) { (void)t; }
+
+void SquadFollower::Follow(SquadCaptain* captain, const glm::vec3& offset) {
+    captain_ = engine::Handle<SquadCaptain>(captain);
+    offset_ = offset;
+}
+
+bool SquadFollower::SlotPosition(glm::vec3& out) const {
+    const SquadCaptain* leader = captain_.get();
+    if (!leader || !leader->gameObject().activeInHierarchy()) return false;
+    // A fallen captain leads nobody.
+    if (const AISoldier* s = leader->gameObject().GetComponent<AISoldier>(); s && s->state() == SoldierState::Dead)
+        return false;
+    const engine::Transform& t = leader->transform();
+    // The captain's frame kept level: offset x to its right, z along its facing.
+    glm::vec3 forward = t.forward();
+    forward.y = 0.0f;
+    forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 right(forward.z, 0.0f, -forward.x);
+    out = t.position() + right * offset_.x + glm::vec3(0.0f, offset_.y, 0.0f) + forward * offset_.z;
+    return true;
+}
+
+} // namespace kits
