@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/runner/ComponentWalker.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Template.h"
 #include "engine/registry/ContentError.h"
@@ -18,37 +19,13 @@ const char* const kCatalogueType = "MissionManager";
 const char* const kLevelType = "_LevelManager";
 const char* const kLevelPrefix = "Mission_";
 
-// Calls `visit` for every component of the given type in the file, with its JSON path.
-void ForEachComponent(const json& object, const std::string& at, const char* type,
-                      const std::function<void(const json&, const std::string&)>& visit) {
-    if (!object.is_object()) return;
-    if (auto comps = object.find("components"); comps != object.end() && comps->is_array())
-        for (size_t i = 0; i < comps->size(); ++i) {
-            const json& c = (*comps)[i];
-            if (c.is_object() && c.value("type", std::string()) == type)
-                visit(c, at + "/components/" + std::to_string(i));
-        }
-    if (auto kids = object.find("children"); kids != object.end() && kids->is_array())
-        for (size_t i = 0; i < kids->size(); ++i)
-            ForEachComponent((*kids)[i], at + "/children/" + std::to_string(i), type, visit);
-}
-
-void ForEachComponentInFile(const engine::Template& file, const char* type,
-                            const std::function<void(const json&, const std::string&)>& visit) {
-    const json& doc = file.doc();
-    if (!doc.is_object()) return;
-    auto objects = doc.find("objects");
-    if (objects == doc.end() || !objects->is_array()) return;
-    for (size_t i = 0; i < objects->size(); ++i) ForEachComponent((*objects)[i], "/objects/" + std::to_string(i), type, visit);
-}
-
 size_t ArraySize(const json& record, const char* key) {
     auto it = record.find(key);
     return it != record.end() && it->is_array() ? it->size() : 0;
 }
 
 void CheckCatalogue(engine::ContentLibrary& content, const engine::Template& file, const LevelContentChecker::Sink& error) {
-    ForEachComponentInFile(file, kCatalogueType, [&](const json& c, const std::string& at) {
+    ComponentWalker::ForEach(file, kCatalogueType, [&](const json& c, const std::string& at) {
         auto missions = c.find("TotalMissions");
         if (missions == c.end() || !missions->is_array()) return;
         for (size_t m = 0; m < missions->size(); ++m) {
@@ -76,7 +53,7 @@ void CheckCatalogue(engine::ContentLibrary& content, const engine::Template& fil
 }
 
 void CheckLevelManagers(const engine::Template& file, const LevelContentChecker::Sink& error) {
-    ForEachComponentInFile(file, kLevelType, [&](const json& c, const std::string& at) {
+    ComponentWalker::ForEach(file, kLevelType, [&](const json& c, const std::string& at) {
         auto level = c.find("currentLevel");
         const std::string where = file.file() + ": " + at + "/currentLevel";
         if (level == c.end() || !level->is_object()) {

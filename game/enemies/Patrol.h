@@ -13,8 +13,8 @@
 #include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
+class GameObject;
 class NavMeshAgent;
-class Transform;
 } // namespace engine
 
 namespace game {
@@ -45,7 +45,7 @@ private:
     engine::Routine PatrolRoutine();
 
     engine::Handle<engine::NavMeshAgent> _agent;
-    engine::Handle<engine::Transform> _thisTransform;
+    engine::Handle<engine::GameObject> _thisTransform;  // the object whose position is read
     int _patrolPositionIndex = 0;
     bool _moving = false;
 };

@@ -57,8 +57,6 @@ private:
     engine::Routine HideAndShow(float seconds);
     engine::Routine RefillBelt();
     bool HasReserve() const;
-
-    int reserveAfterShot_ = -1;  // reserve reported with the last shot (-1: none yet)
 };
 
 } // namespace game

@@ -7,6 +7,7 @@
 #include "game/campaign/ObjectiveHooks.h"
 #include "game/campaign/_LevelManager.h"
 #include "game/economy/WeaponsStoreController.h"
+#include "game/enemies/EnemyHooks.h"
 #include "game/hud/InGameUIController.h"
 #include "game/player/InputControl.h"
 #include "kits/combat/DamageInfo.h"
@@ -32,6 +33,7 @@ void KitHooks::Install(kits::NPCRegistry* registry) {
     kits::SoldierHooks soldiers;
     soldiers.OnSoldierDied = &KitHooks::OnSoldierDied;
     kits::SoldierHooks::Install(std::move(soldiers));
+    InstallEnemyHooks();
 }
 
 bool KitHooks::OnPlayerHit(kits::FPSPlayer& player, const kits::DamageInfo& damage) {
