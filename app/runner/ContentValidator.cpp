@@ -9,6 +9,7 @@
 #include "app/runner/AppTypes.h"
 #include "app/runner/EnemyContentChecker.h"
 #include "app/runner/LevelContentChecker.h"
+#include "app/runner/ObjectiveContentChecker.h"
 #include "app/runner/Runner.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/ContentLoader.h"
@@ -110,6 +111,7 @@ int ContentValidator::Validate(const std::string& dir, std::ostream& out, std::o
     // Campaign levels: the catalogue's scenes, level templates and their waves.
     LevelContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
     EnemyContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
+    ObjectiveContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
 
     // What code looks up by name has to be there too.
     std::vector<const DeclaredName*> declared = DeclaredName::All();
