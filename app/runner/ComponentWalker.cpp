@@ -22,6 +22,10 @@ void WalkObject(const json& object, const std::string& at, const char* type,
     if (auto kids = object.find("children"); kids != object.end() && kids->is_array())
         for (size_t i = 0; i < kids->size(); ++i)
             WalkObject((*kids)[i], at + "/children/" + std::to_string(i), type, visit);
+    // Changes to the objects of a template: components and children of their own.
+    if (auto below = object.find("descendants"); below != object.end() && below->is_array())
+        for (size_t i = 0; i < below->size(); ++i)
+            WalkObject((*below)[i], at + "/descendants/" + std::to_string(i), type, visit);
 }
 
 } // namespace

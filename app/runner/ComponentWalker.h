@@ -1,8 +1,9 @@
 #pragma once
 // Walks the components of one type in a content file as written, with the JSON path
 // of each, for validate checks that report file and path. The object carrying the
-// component comes along: an object built from a template ("template") may leave out
-// fields its template sets.
+// component comes along: an object built from a template ("template"), or an object of
+// a template changed through "descendants" ("path"), may leave out fields the template
+// sets.
 #include <functional>
 #include <string>
 

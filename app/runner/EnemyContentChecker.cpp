@@ -14,7 +14,7 @@ using nlohmann::json;
 namespace {
 
 // A field the component leaves out may come from the template its object is built from.
-bool MayInherit(const json& owner) { return owner.contains("template"); }
+bool MayInherit(const json& owner) { return owner.contains("template") || owner.contains("path"); }
 
 bool IsEmptyOrMissing(const json& component, const char* key) {
     auto it = component.find(key);

@@ -19,10 +19,16 @@ namespace {
 
 const fs::path kShipped = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
 
+bool Named(const json& object, const std::string& name) {
+    if (object.value("name", std::string()) == name) return true;
+    const std::string path = object.value("path", std::string());  // an object changed below a template
+    return path == name || (path.size() > name.size() && path.ends_with("/" + name));
+}
+
 // The JSON pointer of the first component of `type` on an object named `name`.
 bool FindComponent(const json& object, const std::string& at, const std::string& name, const std::string& type,
                    std::string& found) {
-    if (object.value("name", std::string()) == name && object.contains("components"))
+    if (Named(object, name) && object.contains("components"))
         for (size_t i = 0; i < object["components"].size(); ++i)
             if (object["components"][i].value("type", std::string()) == type) {
                 found = at + "/components/" + std::to_string(i);
@@ -31,6 +37,10 @@ bool FindComponent(const json& object, const std::string& at, const std::string&
     if (object.contains("children"))
         for (size_t i = 0; i < object["children"].size(); ++i)
             if (FindComponent(object["children"][i], at + "/children/" + std::to_string(i), name, type, found)) return true;
+    if (object.contains("descendants"))
+        for (size_t i = 0; i < object["descendants"].size(); ++i)
+            if (FindComponent(object["descendants"][i], at + "/descendants/" + std::to_string(i), name, type, found))
+                return true;
     return false;
 }
 
@@ -86,13 +96,13 @@ TEST_F(EnemyContentCheckerTest, EachBadTableIsOneErrorWithFileAndPath) {
          }},
         {"a belt weapon with an empty belt",
          [&] {
-             return Edit("resources/Kits/Player.json", "Minigun", "FPSWeaponShellHandle",
+             return Edit("resources/Play/Player.json", "Minigun", "FPSWeaponShellHandle",
                          [](json& c) { c["BeltShells"] = json::array(); }) +
                     "/BeltShells: a belt weapon (isBeltShell) with no cartridges in its belt";
          }},
         {"a rocket launcher with no rocket to show",
          [&] {
-             return Edit("resources/Kits/Player.json", "RPG", "FPSWeaponShellHandle", [](json& c) { c.erase("Shell"); }) +
+             return Edit("resources/Play/Player.json", "RPG", "FPSWeaponShellHandle", [](json& c) { c["Shell"] = nullptr; }) +
                     "/Shell: a single shell or rocket weapon with no Shell object to show";
          }},
     };
