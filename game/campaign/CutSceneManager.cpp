@@ -44,7 +44,9 @@ void CutSceneManager::Start() {
 }
 
 void CutSceneManager::SkipButtonShow() {
-    if (skipButton) skipButton->SetActive(true);
+    if (!skipButton) return;
+    skipButton->SetActive(true);
+    engine::TraceLog::Event("cutscene_skip_shown", {{"name", gameObject().name()}});
 }
 
 void CutSceneManager::StartGamePlay() {

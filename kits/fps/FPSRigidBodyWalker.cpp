@@ -129,8 +129,8 @@ void FPSRigidBodyWalker::ClimbStep(engine::CharacterController& cc, float dt) {
     const glm::vec3 at = transform().position();
     if (!climbOver_) {
         if (at.y < climbTop_.y) {
-            const float rise = std::min(climbSpeed * dt, climbTop_.y - at.y);
-            const engine::CollisionFlags flags = cc.Move(glm::vec3(0.0f, rise, 0.0f));
+            // Up past the top by less than a frame's rise, so the step over clears the edge.
+            const engine::CollisionFlags flags = cc.Move(glm::vec3(0.0f, climbSpeed * dt, 0.0f));
             // Something overhead: the climb is over where the body is.
             if (engine::HasFlag(flags, engine::CollisionFlags::Above)) climbing_ = false;
             return;

@@ -333,7 +333,7 @@ void AISoldier::Patrol() {
     if (const SquadFollower* follower = GetComponent<SquadFollower>()) {
         glm::vec3 slot;
         if (follower->SlotPosition(slot)) {
-            KeepFormation(slot);
+            KeepFormation(slot, follower->catchUpFactor);
             return;
         }
     }
@@ -368,11 +368,17 @@ void AISoldier::Patrol() {
     }
 }
 
-void AISoldier::KeepFormation(const glm::vec3& slot) {
+void AISoldier::KeepFormation(const glm::vec3& slot, float catchUpFactor) {
     const SoldierTuning& t = activeTuning();
     if (state_ != SoldierState::Patrol) SetState(SoldierState::Patrol);
-    if (FlatDistance(transform().position(), slot) > t.arriveSlack + t.patrolSlack) {
+    const float away = FlatDistance(transform().position(), slot);
+    if (away > t.arriveSlack + t.patrolSlack) {
         if (!moving_ || FlatDistance(destination_, slot) > t.replanDistance) MoveTo(slot, t);
+        // A follower that fell behind walks faster until it has its place again.
+        if (engine::NavMeshAgent* agent = Agent(); agent && agent->isActiveAndEnabled()) {
+            const float speed = away > kFormationCatchUpDistance ? t.moveSpeed * catchUpFactor : t.moveSpeed;
+            if (agent->speed() != speed) agent->SetSpeed(speed);
+        }
     } else if (moving_ && Arrived(t)) {
         Stop();
     }

@@ -112,7 +112,8 @@ private:
     void Decide(const SoldierTuning& t);
     void Patrol();
     // Walks to (or holds) a squad follower's place in the formation.
-    void KeepFormation(const glm::vec3& slot);
+    void KeepFormation(const glm::vec3& slot, float catchUpFactor);
+    static constexpr float kFormationCatchUpDistance = 1.0f;  // metres from the place
     void Fire(const SoldierTuning& t, int shots);
     void FaceTowards(const glm::vec3& point, float turnSpeed, float dt);
     // Range and field of view, without the ray.

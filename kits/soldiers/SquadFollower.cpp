@@ -3,12 +3,15 @@
 #include "engine/core/ComponentReflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/navigation/components/NavMeshAgent.h"
 #include "kits/soldiers/AISoldier.h"
 #include "kits/soldiers/SquadCaptain.h"
 
 namespace kits {
 
-void SquadFollower::Reflect(engine::TypeBuilder<SquadFollower>& t) { (void)t; }
+void SquadFollower::Reflect(engine::TypeBuilder<SquadFollower>& t) {
+    t.Field("catchUpFactor", &SquadFollower::catchUpFactor).Field("leadTime", &SquadFollower::leadTime);
+}
 
 void SquadFollower::Follow(SquadCaptain* captain, const glm::vec3& offset) {
     captain_ = engine::Handle<SquadCaptain>(captain);
@@ -28,6 +31,11 @@ bool SquadFollower::SlotPosition(glm::vec3& out) const {
     forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : glm::vec3(0.0f, 0.0f, 1.0f);
     const glm::vec3 right(forward.z, 0.0f, -forward.x);
     out = t.position() + right * offset_.x + glm::vec3(0.0f, offset_.y, 0.0f) + forward * offset_.z;
+    if (const auto* agent = leader->gameObject().GetComponent<engine::NavMeshAgent>(); agent && agent->isActiveAndEnabled()) {
+        glm::vec3 v = agent->velocity();
+        v.y = 0.0f;
+        out += v * leadTime;
+    }
     return true;
 }
 

@@ -14,11 +14,15 @@ class SquadCaptain;
 
 class SquadFollower : public engine::Component {
 public:
+    float catchUpFactor = 1.4f;  // walking speed, times the soldier's own, while behind its place
+    float leadTime = 0.4f;       // seconds ahead of a moving captain the place is taken
+
     // Joins `captain`'s formation at `offset` (in the captain's frame); none leaves it.
     void Follow(SquadCaptain* captain, const glm::vec3& offset);
     SquadCaptain* captain() const { return captain_.get(); }
     glm::vec3 offset() const { return offset_; }
-    // Where the place is now, in the world; false without a captain.
+    // Where the place is now (taken `leadTime` ahead while the captain walks), in the
+    // world; false without a captain.
     bool SlotPosition(glm::vec3& out) const;
 
     static void Reflect(engine::TypeBuilder<SquadFollower>& t);
