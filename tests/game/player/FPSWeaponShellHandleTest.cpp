@@ -9,13 +9,16 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/content/Resources.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineConfig.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/runtime/EngineTypes.h"
 #include "game/GameTypes.h"
 #include "game/player/FPSWeaponShellHandle.h"
 #include "kits/KitTypes.h"
+#include "kits/fps/PlayerWeapons.h"
 #include "kits/fps/WeaponBehavior.h"
 
 using engine::GameObject;
@@ -175,6 +178,51 @@ TEST_F(ShellHandleTest, BeltCallsAboveEightRoundsAndOnOtherWeaponsChangeNothing)
     EXPECT_EQ(Visible(belt), 8);
     handle->isAmmoLeftEqualToBeltCount(3);
     EXPECT_EQ(Visible(belt), 3);
+}
+
+TEST(ShippedPlayerAmmunition, GamesPlayerShowsItsWeaponsAmmunitionAsTheyFire) {
+    engine::RegisterEngineTypes();
+    kits::RegisterKitTypes();
+    game::RegisterGameTypes();
+    engine::EngineConfig config;
+    config.contentDir = std::string(FPS_TEST_FIXTURES) + "/../../content";
+    engine::Engine engine{config};
+    GameObject* player = engine::Instantiate(engine::Resources::Load("Play/Player"));
+    ASSERT_NE(player, nullptr);
+    engine.Frame(kFrame);
+    auto* weapons = player->GetComponentInChildren<kits::PlayerWeapons>();
+    ASSERT_NE(weapons, nullptr);
+    struct Case {
+        const char* weapon;
+        bool belt, single, rocket;
+        int shown;  // objects the handle shows
+    };
+    const Case cases[] = {{"Minigun", true, false, false, 8}, {"Shotgun", false, true, false, 1},
+                          {"RPG", false, false, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon);
+        kits::WeaponBehavior* weapon = weapons->WeaponAt(weapons->IndexOf(c.weapon));
+        ASSERT_NE(weapon, nullptr);
+        auto* handle = weapon->gameObject().GetComponent<FPSWeaponShellHandle>();
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(handle->isBeltShell, c.belt);
+        EXPECT_EQ(handle->isSingleShell, c.single);
+        EXPECT_EQ(handle->isRocket, c.rocket);
+        int shown = c.belt ? 0 : handle->Shell && handle->Shell->transform().parent() == &weapon->transform();
+        for (const auto& cartridge : handle->BeltShells)
+            shown += cartridge && cartridge->transform().IsChildOf(weapon->transform());
+        EXPECT_EQ(shown, c.shown);
+    }
+    // The minigun in hand, fired down to 5 rounds: 5 cartridges left on the belt.
+    weapons->SelectWeaponByName("Minigun");
+    kits::WeaponBehavior* minigun = weapons->CurrentWeapon();
+    auto* belt = minigun->gameObject().GetComponent<FPSWeaponShellHandle>();
+    for (int i = 0; i < 200; ++i) engine.Frame(kFrame);
+    minigun->fireRate = 0.0f;
+    while (minigun->bulletsLeft > 5) minigun->Fire({0, 1.6f, 0}, {0, 0, 1}, false, player);
+    int visible = 0;
+    for (const auto& cartridge : belt->BeltShells) visible += cartridge->activeSelf();
+    EXPECT_EQ(visible, 5);
 }
 
 } // namespace
