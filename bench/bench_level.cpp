@@ -9,6 +9,13 @@
 //  - BM_HealthBarsShowAndHide: the same level with its soldiers standing still (their
 //    AI off) and hit in turn, so that what a frame does besides the bars is little;
 //    `mallocs_per_frame` while bars show and hide (target: 0).
+//  - BM_ObjectiveLevelFrame/N: one frame of an objective level (campaign level index
+//    N: 3 and 8 the bombs, 6 the hostages, 7 the commanders after its cut-scene is
+//    skipped) with every wave out and fighting, the bomb ticking (its time made long
+//    enough for the run), the lamps flickering and the squad in formation (target:
+//    under 1 ms). BM_ObjectiveLevelFrame/N/1: the same with the soldiers' AI off, so
+//    the frame is the level's own pieces: bomb, read-outs, lamps, HUD (target:
+//    `mallocs_per_frame` 0; the soldiers' decisions allocate a little on their own).
 //  - BM_LoadLevelScene: loading a level scene (the shared play scene, the player,
 //    the HUD) with its level template built by the in-game controller and the
 //    navigation mesh baked (target: under 50 ms).
@@ -33,6 +40,8 @@
 #include "engine/time/Time.h"
 #include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
+#include "game/campaign/BombController.h"
+#include "game/campaign/CutSceneManager.h"
 #include "game/campaign/InGameController.h"
 #include "game/campaign/MissionManager.h"
 #include "game/campaign/_LevelManager.h"
@@ -216,6 +225,53 @@ void BM_HealthBarsShowAndHide(benchmark::State& state) {
     state.counters["mallocs_per_frame"] = static_cast<double>(mallocs) / frames;
 }
 BENCHMARK(BM_HealthBarsShowAndHide)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ObjectiveLevelFrame(benchmark::State& state) {
+    Session s;
+    s.Load("Mission_1", static_cast<int>(state.range(0)));
+    if (auto* cut = FindObjectOfType<game::CutSceneManager>()) cut->StartGamePlay();
+    s.engine->Frame(kFrame);
+    s.TapToPlay();
+    std::vector<game::BombController*> bombs;
+    s.engine->FindObjectsOfType(bombs);
+    for (auto* bomb : bombs) bomb->totalTimeToDefuse = 1e6f;
+    auto* level = FindObjectOfType<game::_LevelManager>();
+    for (const auto& wave : level->currentLevel.Enemies)
+        if (wave) wave->SetActive(true);
+    s.engine->Frame(kFrame);
+    std::vector<kits::AISoldier*> soldiers;
+    for (const auto& wave : level->currentLevel.Enemies)
+        for (int i = 0; wave && i < wave->transform().childCount(); ++i) {
+            GameObject& o = wave->transform().GetChild(i)->gameObject();
+            if (auto* health = o.GetComponent<kits::SoldierHealth>()) {
+                health->maxHitPoints = 1e9f;
+                health->Revive();
+            }
+            if (auto* so = o.GetComponent<kits::AISoldier>()) {
+                soldiers.push_back(so);
+                if (state.range(1)) so->SetEnabled(false);
+            }
+        }
+    auto* player = FindObjectOfType<kits::FPSPlayer>();
+    for (int i = 0; i < 600; ++i) {
+        player->SetHitPoints(1e9f);
+        s.engine->Frame(kFrame);
+    }
+    player->SetHitPoints(1e9f);
+    const long mallocsBefore = bench_support::Mallocs();
+    for (auto _ : state) s.engine->Frame(kFrame);
+    const long mallocs = bench_support::Mallocs() - mallocsBefore;
+    int engaged = 0;
+    for (const auto* so : soldiers) engaged += so->target() != nullptr;
+    auto* controller = FindObjectOfType<game::InGameController>();
+    state.counters["soldiers"] = static_cast<double>(soldiers.size());
+    state.counters["engaged"] = static_cast<double>(engaged);
+    state.counters["ended"] = controller && (controller->isMissionComplete || controller->isGameOver) ? 1.0 : 0.0;
+    state.counters["mallocs_per_frame"] = static_cast<double>(mallocs) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ObjectiveLevelFrame)
+    ->Args({3, 0})->Args({6, 0})->Args({7, 0})->Args({8, 0})->Args({8, 1})->Args({6, 1})
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_LoadLevelScene(benchmark::State& state) {
     Session s;
