@@ -74,6 +74,10 @@ void EnemyHealthBar::DestroyHealthBar() {
     SetEnabled(false);
 }
 
+void EnemyHealthBar::OnDestroy() {
+    if (engine::GameObject* panel = HealthBarPanel.get()) engine::Destroy(panel);
+}
+
 engine::GameObject* EnemyHealthBar::panel() const { return HealthBarPanel.get(); }
 
 void EnemyHealthBar::Update() {

@@ -31,6 +31,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // A soldier removed from the scene takes its bar with it (it would stay on the HUD).
+    void OnDestroy() override;
 
     void SetTotalHealth(float health);
     // After a hit, with the health left.

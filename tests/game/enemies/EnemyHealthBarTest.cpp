@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
 #include "engine/runtime/EngineTypes.h"
@@ -133,6 +134,19 @@ TEST_F(EnemyHealthBarTest, LethalHitEmptiesTheBarAndRemovesIt) {
     engine.Frame(kFrame);
     EXPECT_FALSE(panel);
     EXPECT_TRUE(health->IsDead());
+}
+
+TEST_F(EnemyHealthBarTest, SoldierRemovedWhileItsBarIsShownTakesTheBarAlong) {
+    Hud();
+    EnemyHealthBar* bar = Soldier({0, 0, 10});
+    health->ApplyDamage(10.0f);
+    engine.Frame(kFrame);
+    engine::Handle<engine::GameObject> panel(bar->panel());
+    ASSERT_TRUE(panel && panel->activeInHierarchy());
+    engine::Destroy(soldier);
+    engine.Frame(kFrame);
+    engine.Frame(kFrame);
+    EXPECT_FALSE(panel);
 }
 
 TEST_F(EnemyHealthBarTest, BarIsDrawnOverTheSoldiersHead) {
