@@ -37,10 +37,8 @@ void CutSceneManager::Start() {
     controller->ShowTargetBeforeStart();  // hides the body, saves the camera distances
     controller->IsOnKitCanvas(false);
     if (controller->GameControls) controller->GameControls->gameObject().SetActive(false);
-    if (InGameUIController* hud = controller->ref_InGameUIController.get()) {
-        hud->StopAllCoroutines();
-        hud->DisableWaitForTap();
-    }
+    // The objective types out again after the hand-over; until then it stays hidden.
+    if (InGameUIController* hud = controller->ref_InGameUIController.get()) hud->DisableWaitForTap();
 }
 
 void CutSceneManager::SkipButtonShow() {

@@ -6,6 +6,7 @@
 // and the cut-scene skipped after 5 s on the second run.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "tests/app/ProcessRunner.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/XvfbServer.h"
 
 using nlohmann::json;
 
@@ -225,6 +227,42 @@ TEST_F(ObjectivesEndToEndTest, ASecondCutSceneIsSkippedAfter5Seconds) {
     EXPECT_NEAR(run.TimeOf("cutscene_end"), 7.5, 0.05);
     EXPECT_EQ(run.Count("cutscene_end"), 1);
     EXPECT_EQ(run.Printed("Camera.farClipPlane"), "800");
+}
+
+TEST_F(ObjectivesEndToEndTest, InAWindowTheSecondCutSceneShowsItsSkipButtonAndIsSkipped) {
+    if (!test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    test::XvfbServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start("1600x900x24", error)) << error;
+    Unlock(7);
+    ASSERT_EQ(Play(Opening("Level_8") + "3 quit\n").result.exitCode, 0);
+    const auto scriptFile = dir.path / "window.script";
+    std::ofstream(scriptFile) << Opening("Level_8") << "7.5 tap SkipButton\n";
+    const std::string trace = (dir.path / "window.jsonl").string();
+    const std::string shot = (dir.path / "skip.png").string();
+    // Fixed steps for the screenshot; leaks are checked in the headless runs (the GL
+    // driver keeps allocations until exit).
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string savedAsan = asan ? asan : "";
+    setenv("ASAN_OPTIONS", (savedAsan + (savedAsan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+    const test::ProcessResult r = test::RunProcess(
+        FPS_BINARY, {"--prefs", prefs, "--script", scriptFile.string(), "--trace", trace, "--screenshot", "440", shot,
+                     "--frames", "480"});
+    if (asan) setenv("ASAN_OPTIONS", savedAsan.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
+    unsetenv("DISPLAY");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    int skipShown = 0, ended = 0;
+    for (const json& e : test::ReadJsonLines(trace)) {
+        skipShown += e.value("event", "") == "cutscene_skip_shown";
+        ended += e.value("event", "") == "cutscene_end";
+    }
+    EXPECT_EQ(skipShown, 1);
+    EXPECT_EQ(ended, 1);
 }
 
 } // namespace
