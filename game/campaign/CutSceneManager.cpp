@@ -34,7 +34,9 @@ void CutSceneManager::Start() {
     if (isGamePlayCalled) return;
     InGameController* controller = InGameController::Instance();
     if (!controller) return;
-    controller->ShowTargetBeforeStart();  // hides the body, saves the camera distances
+    // Hides the body and saves the camera distances, unless a target preview of the
+    // level has done so already (saving again would keep the preview's distances).
+    if (controller->Player && controller->Player->activeSelf()) controller->ShowTargetBeforeStart();
     controller->IsOnKitCanvas(false);
     if (controller->GameControls) controller->GameControls->gameObject().SetActive(false);
     // The objective types out again after the hand-over; until then it stays hidden.
