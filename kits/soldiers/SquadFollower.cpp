@@ -13,6 +13,8 @@ void SquadFollower::Reflect(engine::TypeBuilder<SquadFollower>& t) {
     t.Field("catchUpFactor", &SquadFollower::catchUpFactor).Field("leadTime", &SquadFollower::leadTime);
 }
 
+SquadCaptain* SquadFollower::captain() const { return captain_.get(); }
+
 void SquadFollower::Follow(SquadCaptain* captain, const glm::vec3& offset) {
     captain_ = engine::Handle<SquadCaptain>(captain);
     offset_ = offset;

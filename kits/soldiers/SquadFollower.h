@@ -19,7 +19,7 @@ public:
 
     // Joins `captain`'s formation at `offset` (in the captain's frame); none leaves it.
     void Follow(SquadCaptain* captain, const glm::vec3& offset);
-    SquadCaptain* captain() const { return captain_.get(); }
+    SquadCaptain* captain() const;
     glm::vec3 offset() const { return offset_; }
     // Where the place is now (taken `leadTime` ahead while the captain walks), in the
     // world; false without a captain.
