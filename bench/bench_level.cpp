@@ -4,6 +4,18 @@
 //    soldiers and player are made too tough to die so every measured frame has all
 //    of them fighting (target: under 1 ms). `mallocs_per_frame` counts heap
 //    allocations in the measured frames (target: 0).
+//  - BM_BusiestLevelFrameWithHealthBars: the same frame with a soldier hit every third
+//    frame in turn, so floating health bars keep coming up and going away.
+//  - BM_HealthBarsShowAndHide: the same level with its soldiers standing still (their
+//    AI off) and hit in turn, so that what a frame does besides the bars is little;
+//    `mallocs_per_frame` while bars show and hide (target: 0).
+//  - BM_ObjectiveLevelFrame/N: one frame of an objective level (campaign level index
+//    N: 3 and 8 the bombs, 6 the hostages, 7 the commanders after its cut-scene is
+//    skipped) with every wave out and fighting, the bomb ticking (its time made long
+//    enough for the run), the lamps flickering and the squad in formation (target:
+//    under 1 ms). BM_ObjectiveLevelFrame/N/1: the same with the soldiers' AI off, so
+//    the frame is the level's own pieces: bomb, read-outs, lamps, HUD (target:
+//    `mallocs_per_frame` 0; the soldiers' decisions allocate a little on their own).
 //  - BM_LoadLevelScene: loading a level scene (the shared play scene, the player,
 //    the HUD) with its level template built by the in-game controller and the
 //    navigation mesh baked (target: under 50 ms).
@@ -28,9 +40,12 @@
 #include "engine/time/Time.h"
 #include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
+#include "game/campaign/BombController.h"
+#include "game/campaign/CutSceneManager.h"
 #include "game/campaign/InGameController.h"
 #include "game/campaign/MissionManager.h"
 #include "game/campaign/_LevelManager.h"
+#include "game/enemies/EnemyHealthBar.h"
 #include "game/hud/InGameUIController.h"
 #include "kits/KitTypes.h"
 #include "kits/fps/FPSPlayer.h"
@@ -74,8 +89,9 @@ struct Session {
     }
 };
 
-void BM_BusiestLevelFrame(benchmark::State& state) {
-    Session s;
+// The busiest level with every wave out, soldiers and player too tough to die, after
+// ten seconds of closing in: every soldier is fighting.
+std::vector<kits::AISoldier*> StartBattle(Session& s) {
     s.Load("Bonus Mission", 2);
     s.TapToPlay();
     auto* level = FindObjectOfType<game::_LevelManager>();
@@ -99,6 +115,12 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
         s.engine->Frame(kFrame);
     }
     player->SetHitPoints(1e9f);
+    return soldiers;
+}
+
+void BM_BusiestLevelFrame(benchmark::State& state) {
+    Session s;
+    const std::vector<kits::AISoldier*> soldiers = StartBattle(s);
     int shotsBefore = 0;
     for (const auto* so : soldiers) shotsBefore += so->shotsFired();
     const long mallocsBefore = bench_support::Mallocs();
@@ -116,6 +138,140 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
     state.counters["mallocs_per_frame"] = static_cast<double>(mallocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_BusiestLevelFrameWithHealthBars(benchmark::State& state) {
+    Session s;
+    const std::vector<kits::AISoldier*> soldiers = StartBattle(s);
+    std::vector<kits::SoldierHealth*> bodies;
+    std::vector<game::EnemyHealthBar*> bars;
+    for (auto* so : soldiers) {
+        bodies.push_back(so->gameObject().GetComponent<kits::SoldierHealth>());
+        bars.push_back(so->gameObject().GetComponent<game::EnemyHealthBar>());
+    }
+    // One soldier hit every third frame, in turn: each bar shows for 1.5 s of every 2.5 s,
+    // so bars come up and go away all the time.
+    size_t next = 0;
+    int frame = 0;
+    auto play = [&] {
+        if (frame++ % 3 == 0) {
+            bodies[next]->ApplyDamage(1.0f);
+            next = (next + 1) % bodies.size();
+        }
+        s.engine->Frame(kFrame);
+    };
+    for (int i = 0; i < 3 * static_cast<int>(bodies.size()) + 120; ++i) play();  // every bar made and shown once
+    int shownBefore = 0;
+    for (const auto* bar : bars) shownBefore += bar && bar->isDisplayed();
+    const long mallocsBefore = bench_support::Mallocs();
+    for (auto _ : state) play();
+    const long mallocs = bench_support::Mallocs() - mallocsBefore;
+    int shown = 0;
+    for (const auto* bar : bars) shown += bar && bar->isDisplayed();
+    state.counters["soldiers"] = static_cast<double>(soldiers.size());
+    state.counters["bars_shown"] = static_cast<double>(shown);
+    state.counters["bars_shown_before"] = static_cast<double>(shownBefore);
+    state.counters["mallocs_per_frame"] = static_cast<double>(mallocs) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BusiestLevelFrameWithHealthBars)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_HealthBarsShowAndHide(benchmark::State& state) {
+    Session s;
+    s.Load("Bonus Mission", 2);
+    s.TapToPlay();
+    auto* level = FindObjectOfType<game::_LevelManager>();
+    for (const auto& wave : level->currentLevel.Enemies)
+        if (wave) wave->SetActive(true);
+    s.engine->Frame(kFrame);
+    // Soldiers that stand still and do not fight: what is left per frame is the bars.
+    std::vector<kits::SoldierHealth*> bodies;
+    std::vector<game::EnemyHealthBar*> bars;
+    for (const auto& wave : level->currentLevel.Enemies)
+        for (int i = 0; wave && i < wave->transform().childCount(); ++i) {
+            GameObject& o = wave->transform().GetChild(i)->gameObject();
+            o.GetComponent<kits::AISoldier>()->SetEnabled(false);
+            auto* health = o.GetComponent<kits::SoldierHealth>();
+            health->maxHitPoints = 1e9f;
+            health->Revive();
+            bodies.push_back(health);
+            bars.push_back(o.GetComponent<game::EnemyHealthBar>());
+        }
+    size_t next = 0;
+    int frame = 0;
+    auto play = [&] {
+        if (frame++ % 3 == 0) {
+            bodies[next]->ApplyDamage(1.0f);
+            next = (next + 1) % bodies.size();
+        }
+        s.engine->Frame(kFrame);
+    };
+    for (int i = 0; i < 3 * static_cast<int>(bodies.size()) + 120; ++i) play();
+    int shows = 0, hides = 0;
+    std::vector<char> was(bars.size(), 0);
+    const long mallocsBefore = bench_support::Mallocs();
+    for (auto _ : state) {
+        play();
+        for (size_t i = 0; i < bars.size(); ++i) {
+            const char now = bars[i] && bars[i]->isDisplayed();
+            shows += now && !was[i];
+            hides += !now && was[i];
+            was[i] = now;
+        }
+    }
+    const long mallocs = bench_support::Mallocs() - mallocsBefore;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["bars"] = static_cast<double>(bars.size());
+    state.counters["shows_per_s"] = shows / (frames * kFrame);
+    state.counters["hides_per_s"] = hides / (frames * kFrame);
+    state.counters["mallocs_per_frame"] = static_cast<double>(mallocs) / frames;
+}
+BENCHMARK(BM_HealthBarsShowAndHide)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ObjectiveLevelFrame(benchmark::State& state) {
+    Session s;
+    s.Load("Mission_1", static_cast<int>(state.range(0)));
+    if (auto* cut = FindObjectOfType<game::CutSceneManager>()) cut->StartGamePlay();
+    s.engine->Frame(kFrame);
+    s.TapToPlay();
+    std::vector<game::BombController*> bombs;
+    s.engine->FindObjectsOfType(bombs);
+    for (auto* bomb : bombs) bomb->totalTimeToDefuse = 1e6f;
+    auto* level = FindObjectOfType<game::_LevelManager>();
+    for (const auto& wave : level->currentLevel.Enemies)
+        if (wave) wave->SetActive(true);
+    s.engine->Frame(kFrame);
+    std::vector<kits::AISoldier*> soldiers;
+    for (const auto& wave : level->currentLevel.Enemies)
+        for (int i = 0; wave && i < wave->transform().childCount(); ++i) {
+            GameObject& o = wave->transform().GetChild(i)->gameObject();
+            if (auto* health = o.GetComponent<kits::SoldierHealth>()) {
+                health->maxHitPoints = 1e9f;
+                health->Revive();
+            }
+            if (auto* so = o.GetComponent<kits::AISoldier>()) {
+                soldiers.push_back(so);
+                if (state.range(1)) so->SetEnabled(false);
+            }
+        }
+    auto* player = FindObjectOfType<kits::FPSPlayer>();
+    for (int i = 0; i < 600; ++i) {
+        player->SetHitPoints(1e9f);
+        s.engine->Frame(kFrame);
+    }
+    player->SetHitPoints(1e9f);
+    const long mallocsBefore = bench_support::Mallocs();
+    for (auto _ : state) s.engine->Frame(kFrame);
+    const long mallocs = bench_support::Mallocs() - mallocsBefore;
+    int engaged = 0;
+    for (const auto* so : soldiers) engaged += so->target() != nullptr;
+    auto* controller = FindObjectOfType<game::InGameController>();
+    state.counters["soldiers"] = static_cast<double>(soldiers.size());
+    state.counters["engaged"] = static_cast<double>(engaged);
+    state.counters["ended"] = controller && (controller->isMissionComplete || controller->isGameOver) ? 1.0 : 0.0;
+    state.counters["mallocs_per_frame"] = static_cast<double>(mallocs) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ObjectiveLevelFrame)
+    ->Args({3, 0})->Args({6, 0})->Args({7, 0})->Args({8, 0})->Args({8, 1})->Args({6, 1})
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_LoadLevelScene(benchmark::State& state) {
     Session s;

@@ -12,6 +12,9 @@
 #include "app/runner/SpawnerContentChecker.h"
 #include "app/runner/VehicleContentChecker.h"
 #include "app/runner/WeaponContentChecker.h"
+#include "app/runner/EnemyContentChecker.h"
+#include "app/runner/LevelContentChecker.h"
+#include "app/runner/ObjectiveContentChecker.h"
 #include "app/runner/Runner.h"
 #include "app/runner/StoreContentChecker.h"
 #include "engine/content/ContentLibrary.h"
@@ -123,6 +126,8 @@ int ContentValidator::Validate(const std::string& dir, std::ostream& out, std::o
     SpawnerContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
     // Stores: prices, and the weapons the store screens show and sell.
     StoreContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
+    EnemyContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
+    ObjectiveContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
 
     // What code looks up by name has to be there too.
     std::vector<const DeclaredName*> declared = DeclaredName::All();

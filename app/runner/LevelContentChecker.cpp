@@ -4,10 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/runner/ContentComponents.h"
+#include "app/runner/ComponentWalker.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Template.h"
 #include "engine/registry/ContentError.h"
+#include "game/campaign/InGameController.h"
+#include "game/campaign/MissionNames.h"
 
 namespace app {
 
@@ -25,7 +27,7 @@ size_t ArraySize(const json& record, const char* key) {
 }
 
 void CheckCatalogue(engine::ContentLibrary& content, const engine::Template& file, const LevelContentChecker::Sink& error) {
-    ContentComponents::ForEach(file, kCatalogueType, [&](const json& c, const std::string& at) {
+    ComponentWalker::ForEach(file, kCatalogueType, [&](const json& c, const std::string& at) {
         auto missions = c.find("TotalMissions");
         if (missions == c.end() || !missions->is_array()) return;
         for (size_t m = 0; m < missions->size(); ++m) {
@@ -47,13 +49,25 @@ void CheckCatalogue(engine::ContentLibrary& content, const engine::Template& fil
                 if (!found)
                     error(where + ": no scene \"" + scene + "\" (" + content.SceneFile(scene) + ") for level " +
                           std::to_string(s + 1) + " of \"" + mission.value("MissionName", std::string()) + "\"");
+                // A campaign level's scene builds its level from a template of its own.
+                if (mission.value("MissionName", std::string()) != game::kCampaignMission) continue;
+                const std::string level = game::InGameController::LevelTemplateName(static_cast<int>(s));
+                bool built = false;
+                try {
+                    built = content.FindTemplate(level) != nullptr;
+                } catch (const engine::ContentError&) {
+                    built = true;  // there, and its own error is reported where it is read
+                }
+                if (!built)
+                    error(where + ": no level template \"" + level + "\" (" + content.TemplateFile(level) +
+                          ") for level " + std::to_string(s + 1) + " of the campaign");
             }
         }
     });
 }
 
 void CheckLevelManagers(const engine::Template& file, const LevelContentChecker::Sink& error) {
-    ContentComponents::ForEach(file, kLevelType, [&](const json& c, const std::string& at) {
+    ComponentWalker::ForEach(file, kLevelType, [&](const json& c, const std::string& at) {
         auto level = c.find("currentLevel");
         const std::string where = file.file() + ": " + at + "/currentLevel";
         if (level == c.end() || !level->is_object()) {

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/runner/ContentComponents.h"
+#include "app/runner/ComponentWalker.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Template.h"
 #include "engine/registry/ContentError.h"
@@ -35,7 +35,7 @@ void CheckStorePrice(const json& record, const char* key, const std::string& whe
 }
 
 void CheckStorePrices(const engine::Template& file, StoreCatalogue& catalogue, const StoreContentChecker::Sink& error) {
-    ContentComponents::ForEach(file, kInventoryType, [&](const json& c, const std::string& at) {
+    ComponentWalker::ForEach(file, kInventoryType, [&](const json& c, const std::string& at) {
         const std::string where = file.file() + ": " + at;
         if (auto weapons = c.find("AllWeapons"); weapons != c.end() && weapons->is_array())
             for (size_t i = 0; i < weapons->size(); ++i) {
@@ -49,7 +49,7 @@ void CheckStorePrices(const engine::Template& file, StoreCatalogue& catalogue, c
         CheckStorePrice(c, "GrenadePrice", where, "the grenade pack", error);
         CheckStorePrice(c, "ArmorPrice", where, "the armour pack", error);
     });
-    ContentComponents::ForEach(file, kWalletType, [&](const json& c, const std::string& at) {
+    ComponentWalker::ForEach(file, kWalletType, [&](const json& c, const std::string& at) {
         auto prices = c.find("mediKitItemPrice");
         if (prices == c.end() || !prices->is_array()) return;
         for (size_t i = 0; i < prices->size(); ++i)
@@ -71,7 +71,7 @@ std::string NotInCatalogue(const std::string& name, const StoreCatalogue& catalo
 }
 
 void CheckStoreScreens(const engine::Template& file, const StoreCatalogue& catalogue, const StoreContentChecker::Sink& error) {
-    ContentComponents::ForEach(file, kStoreType, [&](const json& c, const std::string& at) {
+    ComponentWalker::ForEach(file, kStoreType, [&](const json& c, const std::string& at) {
         const std::string where = file.file() + ": " + at + "/AlWeapons";
         auto previews = c.find("AlWeapons");
         std::set<std::string> shown;
@@ -93,7 +93,7 @@ void CheckStoreScreens(const engine::Template& file, const StoreCatalogue& catal
         }
     });
     // Buttons that buy or equip by name on the selection screen.
-    ContentComponents::ForEachAny(file, [&](const json& c, const std::string& at) {
+    ComponentWalker::ForEachAny(file, [&](const json& c, const std::string& at) {
         auto calls = c.find("onClick");
         if (calls == c.end() || !calls->is_array()) return;
         for (size_t i = 0; i < calls->size(); ++i) {

@@ -104,11 +104,40 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& j, const JsonPath& 
         } else if (key == "children") {
             if (!v.is_array()) Fail(field, "expected an array of objects");
             for (size_t i = 0; i < v.size(); ++i) BuildObject(v[i], field.Child(static_cast<int>(i)), obj);
+        } else if (key == "descendants") {
+            if (!fromTemplate) Fail(field, "only an object built from a template has descendants to change");
+            if (!v.is_array()) Fail(field, "expected an array of changes to objects of the template");
+            for (size_t i = 0; i < v.size(); ++i) ChangeDescendant(*obj, v[i], field.Child(static_cast<int>(i)));
         } else {
-            Fail(field, "unknown key (expected name, template, tag, layer, active, transform, components or children)");
+            Fail(field, "unknown key (expected name, template, tag, layer, active, transform, components, children or "
+                        "descendants)");
         }
     }
     return obj;
+}
+
+void ContentLoader::ChangeDescendant(GameObject& root, const nlohmann::json& j, const JsonPath& at) {
+    if (!j.is_object()) Fail(at, "expected an object with a \"path\"");
+    auto path = j.find("path");
+    if (path == j.end() || !path->is_string()) Fail(at.Child("path"), "expected the path of an object below the template's root");
+    Transform* found = root.transform_.Find(path->get<std::string>());
+    if (!found) Fail(at.Child("path"), "no object \"" + path->get<std::string>() + "\" below \"" + root.name() + "\"");
+    GameObject& target = found->gameObject();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        JsonPath field = at.Child(key);
+        const nlohmann::json& v = it.value();
+        if (key == "path" || key == "comment") continue;
+        if (key == "components") {
+            if (!v.is_array()) Fail(field, "expected an array of components");
+            for (size_t i = 0; i < v.size(); ++i) BuildComponent(target, v[i], field.Child(static_cast<int>(i)), true);
+        } else if (key == "children") {
+            if (!v.is_array()) Fail(field, "expected an array of objects");
+            for (size_t i = 0; i < v.size(); ++i) BuildObject(v[i], field.Child(static_cast<int>(i)), &target);
+        } else {
+            Fail(field, "unknown key (expected path, components or children)");
+        }
+    }
 }
 
 void ContentLoader::ReadTransform(GameObject& owner, const nlohmann::json& j, const JsonPath& at) {

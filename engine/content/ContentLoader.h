@@ -8,8 +8,11 @@
 // object's other keys apply on top of it: name (default: the root's name), tag,
 // layer, active, each transform part given; a component of a type the root already
 // has sets the given fields on the root's first one of that type, any other
-// component is added, and children are added after the template's own. A template
-// that includes itself, directly or through others, is an error.
+// component is added, and children are added after the template's own. Its
+// "descendants" change objects below the template's root the same way: each entry
+// names one by its path from the root ("path": "Arm/Hand") and gives components
+// (overriding or added) and children (added). A template that includes itself,
+// directly or through others, is an error.
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +48,7 @@ private:
     GameObject* BuildFromTemplate(const nlohmann::json& j, const JsonPath& at);
     bool Including(const Template& t) const;
     void BuildComponent(GameObject& owner, const nlohmann::json& j, const JsonPath& at, bool overrides);
+    void ChangeDescendant(GameObject& root, const nlohmann::json& j, const JsonPath& at);
     void ReadTransform(GameObject& owner, const nlohmann::json& j, const JsonPath& at);
 
     ContentLibrary& library_;

@@ -99,6 +99,10 @@ public:
 
     // Queries (const, or with a result) are callable by name too; the result is dropped.
     template <class R>
+    TypeBuilder& Method(const char* name, R (T::*fn)()) {
+        return Add(name, ArgKind::None, [fn](Component& c, const MethodArg&) { (void)(Cast(c)->*fn)(); });
+    }
+    template <class R>
     TypeBuilder& Method(const char* name, R (T::*fn)() const) {
         return Add(name, ArgKind::None, [fn](Component& c, const MethodArg&) { (void)(Cast(c)->*fn)(); });
     }

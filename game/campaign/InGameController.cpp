@@ -17,6 +17,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/campaign/BombController.h"
 #include "game/campaign/ButtonPulse.h"
 #include "game/campaign/MissionManager.h"
 #include "game/campaign/MissionNames.h"
@@ -84,6 +85,7 @@ void InGameController::Reflect(engine::TypeBuilder<InGameController>& t) {
         .Field("TDM", &InGameController::TDM)
         .Field("_levelManager", &InGameController::_levelManager)
         .Field("_tdmManager", &InGameController::_tdmManager)
+        .Field("selectedBombController", &InGameController::selectedBombController)
         .Field("totalEnemyPerLevel", &InGameController::totalEnemyPerLevel)
         .Field("UnlockedWeapons", &InGameController::UnlockedWeapons)
         .Field("UnlockedWeaponsIndex", &InGameController::UnlockedWeaponsIndex)
@@ -131,6 +133,12 @@ void InGameController::Reflect(engine::TypeBuilder<InGameController>& t) {
 }
 
 InGameController* InGameController::Instance() { return engine::SingleCopy<InGameController>::Find(_Instance); }
+
+InGameUIController* InGameController::FindHud() {
+    InGameUIController* hud = nullptr;
+    if (InGameController* controller = Instance()) hud = controller->ref_InGameUIController.get();
+    return hud ? hud : engine::FindObjectOfType<InGameUIController>();
+}
 
 std::string InGameController::LevelTemplateName(int levelNo) { return "Mission_" + std::to_string(levelNo + 1); }
 
@@ -586,7 +594,10 @@ void InGameController::UpdateTimerText(const std::string& t_time) {
 
 void InGameController::CallEventBombDifuse(bool isTodefuse) {
     engine::Debug::Log(std::string("isToDefuse ") + (isTodefuse ? "True" : "False"));
-    // Bombs come with the bomb objective; until one has been touched there is nothing more to do.
+    BombController* bomb = selectedBombController.get();
+    if (!bomb) return;  // no bomb touched yet
+    bomb->isStartDefusing = isTodefuse;
+    if (!isTodefuse) bomb->PlayerEnterToDefuse(false);
 }
 
 // --- Armour -------------------------------------------------------------------------

@@ -30,6 +30,7 @@ class PlayerWeapons;
 
 namespace game {
 
+class BombController;
 class InGameUIController;
 class InputControl;
 class SoldierStats;
@@ -64,6 +65,7 @@ public:
     int levelNo = 0;              // the catalogue's SelectedLevel at scene start (from 0)
     engine::Handle<_LevelManager> _levelManager;
     engine::Handle<TDM_Manager> _tdmManager;
+    engine::Handle<BombController> selectedBombController;  // the bomb the player last touched
     std::vector<engine::Handle<engine::GameObject>> UnlockedWeapons;  // the weapons cycled through
     std::vector<int> UnlockedWeaponsIndex;                            // their indices in the kit's list
     bool isMissionComplete = false;
@@ -78,6 +80,8 @@ public:
     // The registered controller, else the first active one in the scene (which then
     // becomes the registered one); null when there is none.
     static InGameController* Instance();
+    // The scene's HUD: the controller's own, or any loaded one when there is no controller.
+    static InGameUIController* FindHud();
 
     void Awake() override;
     void Start() override;

@@ -11,23 +11,13 @@
 
 namespace game {
 
-namespace {
-
-engine::Transform* HudTransform() {
-    InGameUIController* hud = nullptr;
-    if (InGameController* controller = InGameController::Instance()) hud = controller->ref_InGameUIController.get();
-    if (!hud) hud = engine::FindObjectOfType<InGameUIController>();
-    return hud ? &hud->transform() : nullptr;
-}
-
-} // namespace
-
 engine::GameObject* FloatingHealthBar::panel() const { return panel_.get(); }
 engine::Image* FloatingHealthBar::fill() const { return fill_.get(); }
 
 bool FloatingHealthBar::Create(const engine::Template* barTemplate) {
     if (!barTemplate) return false;
-    engine::GameObject* bar = engine::Instantiate(barTemplate, HudTransform());
+    InGameUIController* hud = InGameController::FindHud();
+    engine::GameObject* bar = engine::Instantiate(barTemplate, hud ? &hud->transform() : nullptr);
     if (!bar) return false;
     panel_ = bar;
     if (bar->transform().childCount() > 0)

@@ -70,6 +70,7 @@ void InGameUIController::Reflect(engine::TypeBuilder<InGameUIController>& t) {
         .Field("HostageRescue", &InGameUIController::HostageRescue)
         .Field("rescueSlider", &InGameUIController::rescueSlider)
         .Field("DefuseBombButton", &InGameUIController::DefuseBombButton)
+        .Method("ShowDefuseButton", &InGameUIController::ShowDefuseButton)
         .Field("TDM_Result", &InGameUIController::TDM_Result)
         .Field("TDM_ResultStatus", &InGameUIController::TDM_ResultStatus)
         .Field("victory", &InGameUIController::victory)
@@ -291,6 +292,8 @@ void InGameUIController::ResumeGameAfterVideo() {
 }
 
 // --- Objective progress and the deathmatch board -----------------------------------
+
+void InGameUIController::ShowDefuseButton(bool isShow) { Show(DefuseBombButton, isShow); }
 
 void InGameUIController::ResouceBar(bool isActive, float value) {
     Show(HostageRescue, isActive);

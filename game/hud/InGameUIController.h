@@ -100,6 +100,8 @@ public:
     engine::Routine LevelFailed();
     void DeActivateArmor();
     void ResouceBar(bool isActive, float value);
+    // Shows or hides the bomb-defuse button (touching a bomb, leaving it, defusing it).
+    void ShowDefuseButton(bool isShow);
     void TDM_ShowStats(bool isPlayerWins, bool isEnemyWins, bool isMatchTie);
     void UpdateArmorHealth(float hitPoints);
     void OpenGrenadeVideoPanel();

@@ -4,10 +4,12 @@
 
 #include "engine/core/GameObject.h"
 #include "game/campaign/InGameController.h"
+#include "game/campaign/ObjectiveHooks.h"
 #include "game/campaign/_LevelManager.h"
 #include "game/deathmatch/DeathmatchHooks.h"
 #include "game/economy/WeaponsStoreController.h"
 #include "game/enemies/VehicleHooks.h"
+#include "game/enemies/EnemyHooks.h"
 #include "game/hud/InGameUIController.h"
 #include "game/player/InputControl.h"
 #include "kits/combat/DamageInfo.h"
@@ -29,11 +31,13 @@ void KitHooks::Install(kits::NPCRegistry* registry) {
     fps.onGrenadeThrown = &KitHooks::OnGrenadeThrown;
     kits::FpsHooks::Install(std::move(fps));
     VehicleHooks::Install();
+    InstallObjectiveHooks();
 
     kits::SoldierHooks soldiers;
     soldiers.OnSoldierDied = &KitHooks::OnSoldierDied;
     kits::SoldierHooks::Install(std::move(soldiers));
     DeathmatchHooks::Install();
+    InstallEnemyHooks();
 }
 
 bool KitHooks::OnPlayerHit(kits::FPSPlayer& player, const kits::DamageInfo& damage) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentReflect.h"
 #include "engine/registry/TypeRegistry.h"
+#include "game/player/FPSWeaponShellHandle.h"
 #include "game/player/InputControl.h"
 
 namespace game {
@@ -9,6 +10,7 @@ namespace game {
 void RegisterPlayerTypes() {
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Register<InputControl>("InputControl");
+    r.Register<FPSWeaponShellHandle>("FPSWeaponShellHandle");
 }
 
 } // namespace game

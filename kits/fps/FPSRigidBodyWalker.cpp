@@ -27,6 +27,9 @@ void FPSRigidBodyWalker::Reflect(engine::TypeBuilder<FPSRigidBodyWalker>& t) {
         .Field("sprintActive", &FPSRigidBodyWalker::sprintActive)
         .Field("frozen", &FPSRigidBodyWalker::frozen)
         .Field("view", &FPSRigidBodyWalker::view)
+        .Field("climbSpeed", &FPSRigidBodyWalker::climbSpeed)
+        .Field("climbOverTime", &FPSRigidBodyWalker::climbOverTime)
+        .Field("climbing", &FPSRigidBodyWalker::climbing_)
         .Method("SetFrozen", &FPSRigidBodyWalker::SetFrozen)
         .Method("SetSprintActive", &FPSRigidBodyWalker::SetSprintActive);
 }
@@ -84,6 +87,10 @@ void FPSRigidBodyWalker::Update() {
     FPSPlayer* player = GetComponent<FPSPlayer>();
     const bool canAct = in && !(player && (player->IsDead() || player->restarting));
 
+    if (climbing_) {
+        ClimbStep(*cc, dt);
+        return;
+    }
     Crouch(canAct && in->crouch);
 
     glm::vec2 move(0.0f);
@@ -106,6 +113,41 @@ void FPSRigidBodyWalker::Update() {
     const engine::CollisionFlags flags = cc->Move((horizontal + glm::vec3(0, verticalSpeed_, 0)) * dt);
     if (engine::HasFlag(flags, engine::CollisionFlags::Above) && verticalSpeed_ > 0.0f) verticalSpeed_ = 0.0f;
     if (engine::HasFlag(flags, engine::CollisionFlags::Below) && verticalSpeed_ < 0.0f) verticalSpeed_ = -kGroundStick;
+}
+
+void FPSRigidBodyWalker::Climb(const glm::vec3& top) {
+    if (climbing_ || frozen) return;
+    climbing_ = true;
+    climbOver_ = false;
+    climbOverSpent_ = 0.0f;
+    climbTop_ = top;
+    verticalSpeed_ = 0.0f;
+    Crouch(false);
+}
+
+void FPSRigidBodyWalker::ClimbStep(engine::CharacterController& cc, float dt) {
+    const glm::vec3 at = transform().position();
+    if (!climbOver_) {
+        if (at.y < climbTop_.y) {
+            // Up past the top by less than a frame's rise, so the step over clears the edge.
+            const engine::CollisionFlags flags = cc.Move(glm::vec3(0.0f, climbSpeed * dt, 0.0f));
+            // Something overhead: the climb is over where the body is.
+            if (engine::HasFlag(flags, engine::CollisionFlags::Above)) climbing_ = false;
+            return;
+        }
+        climbOver_ = true;
+    }
+    glm::vec3 step = climbTop_ - at;
+    step.y = 0.0f;
+    const float left = glm::length(step);
+    climbOverSpent_ += dt;
+    if (left < 0.05f || climbOverSpent_ >= climbOverTime) {
+        climbing_ = false;
+        verticalSpeed_ = -kGroundStick;
+        return;
+    }
+    const float reach = walkSpeed * dt;
+    cc.Move(left > reach ? step * (reach / left) : step);
 }
 
 } // namespace kits

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentReflect.h"
 #include "engine/registry/TypeRegistry.h"
+#include "kits/fps/ClimbableEdge.h"
 #include "kits/fps/CrosshairGui.h"
 #include "kits/fps/ExplosiveObject.h"
 #include "kits/fps/FPSPlayer.h"
@@ -29,6 +30,7 @@ void RegisterFpsKitTypes() {
     r.Register<GrenadeObject>("GrenadeObject");
     r.Register<ExplosiveObject>("ExplosiveObject");
     r.Register<CrosshairGui>("CrosshairGui");
+    r.Register<ClimbableEdge>("ClimbableEdge");
 }
 
 } // namespace kits

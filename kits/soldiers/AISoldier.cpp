@@ -21,6 +21,7 @@
 #include "kits/soldiers/NPCRegistry.h"
 #include "kits/soldiers/SoldierHealth.h"
 #include "kits/soldiers/SoldierShot.h"
+#include "kits/soldiers/SquadFollower.h"
 
 namespace kits {
 
@@ -340,6 +341,14 @@ void AISoldier::Think() {
 
 void AISoldier::Patrol() {
     hasCover_ = false;
+    // A squad follower keeps its place in the formation instead of a post or a round.
+    if (const SquadFollower* follower = GetComponent<SquadFollower>()) {
+        glm::vec3 slot;
+        if (follower->SlotPosition(slot)) {
+            KeepFormation(slot, follower->catchUpFactor);
+            return;
+        }
+    }
     const double now = engine::Time::time();
     std::vector<engine::GameObject*> points;
     for (const auto& h : patrolPoints)
@@ -368,6 +377,22 @@ void AISoldier::Patrol() {
             patrolWaitUntil_ = 0.0;
             MoveTo(points[static_cast<size_t>(patrolIndex_)]->transform().position(), t);
         }
+    }
+}
+
+void AISoldier::KeepFormation(const glm::vec3& slot, float catchUpFactor) {
+    const SoldierTuning& t = activeTuning();
+    if (state_ != SoldierState::Patrol) SetState(SoldierState::Patrol);
+    const float away = FlatDistance(transform().position(), slot);
+    if (away > t.arriveSlack + t.patrolSlack) {
+        if (!moving_ || FlatDistance(destination_, slot) > t.replanDistance) MoveTo(slot, t);
+        // A follower that fell behind walks faster until it has its place again.
+        if (engine::NavMeshAgent* agent = Agent(); agent && agent->isActiveAndEnabled()) {
+            const float speed = away > kFormationCatchUpDistance ? t.moveSpeed * catchUpFactor : t.moveSpeed;
+            if (agent->speed() != speed) agent->SetSpeed(speed);
+        }
+    } else if (moving_ && Arrived(t)) {
+        Stop();
     }
 }
 

@@ -5,7 +5,8 @@
 // range, takes cover behind a nearby obstacle on the far side from the target, fires
 // bursts at it, and moves to another spot after a while. With nobody in view it
 // keeps its post, walks its patrol points, or (`hunt`, for deathmatches) heads for
-// the nearest opponent. Opponents are the other teams' soldiers in the scene's
+// the nearest opponent; a squad follower (SquadFollower on the same object) keeps
+// its place in its captain's formation instead. Opponents are the other teams' soldiers in the scene's
 // NPCRegistry and, for every team but the player's (0), the object tagged "Player".
 // Shots are rays (SoldierShot) that carry this soldier's `killerName`. SoldierHealth
 // on the same object calls back on hits and on death.
@@ -115,6 +116,9 @@ private:
     void ChooseTarget(const SoldierTuning& t);
     void Decide(const SoldierTuning& t);
     void Patrol();
+    // Walks to (or holds) a squad follower's place in the formation.
+    void KeepFormation(const glm::vec3& slot, float catchUpFactor);
+    static constexpr float kFormationCatchUpDistance = 1.0f;  // metres from the place
     void Fire(const SoldierTuning& t, int shots);
     void FaceTowards(const glm::vec3& point, float turnSpeed, float dt);
     // Range and field of view, without the ray.

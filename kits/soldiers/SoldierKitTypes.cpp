@@ -7,6 +7,8 @@
 #include "kits/soldiers/NPCRegistry.h"
 #include "kits/soldiers/SoldierHealth.h"
 #include "kits/soldiers/SoldierSquad.h"
+#include "kits/soldiers/SquadCaptain.h"
+#include "kits/soldiers/SquadFollower.h"
 #include "kits/soldiers/TrainingTarget.h"
 
 namespace kits {
@@ -18,6 +20,8 @@ void RegisterSoldierKitTypes() {
     r.Register<NPCRegistry>("NPCRegistry");
     r.Register<AIDirector>("AIDirector");
     r.Register<SoldierSquad>("SoldierSquad");
+    r.Register<SquadCaptain>("SquadCaptain");
+    r.Register<SquadFollower>("SquadFollower");
     r.Register<TrainingTarget>("TrainingTarget");
 }
 

@@ -53,6 +53,9 @@ TEST_F(LevelContentCheckerTest, EachBrokenLevelIsOneErrorWithFileAndPath) {
         {"a catalogue scene that does not exist", [&] { fs::remove(content / "scenes" / "Level_3.json"); },
          resources + "/pluginMangers.json: /objects/0/children/1/components/0/TotalMissions/0/SceneName/2: no scene "
                      "\"Level_3\" (" + (content / "scenes" / "Level_3.json").string() + ") for level 3 of \"Mission_1\""},
+        {"a campaign level without its level template", [&] { fs::remove(content / "resources" / "Mission_6.json"); },
+         resources + "/pluginMangers.json: /objects/0/children/1/components/0/TotalMissions/0/SceneName/5: no level "
+                     "template \"Mission_6\" (" + resources + "/Mission_6.json) for level 6 of the campaign"},
         {"fewer thresholds than waves",
          [&] { Edit("resources/Mission_2.json", [](json& d) {
                    d["objects"][0]["components"][0]["currentLevel"]["nextWave"] = {4, 3}; }); },

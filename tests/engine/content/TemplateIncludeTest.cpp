@@ -33,6 +33,16 @@ const std::map<std::string, std::string> kFiles = {
     // A block built from another block.
     {"resources/Blocks/Post.json", R"({"objects": [{"name": "Post", "template": "Blocks/Lamp",
         "components": [{"type": "Linker", "speed": 4}]}]})"},
+    // Changes below a template's root: the lamp's bulb gets a component and a child.
+    {"resources/Blocks/Pole.json", R"({"objects": [{"name": "Pole", "template": "Blocks/Lamp",
+        "descendants": [{"path": "Bulb", "comment": "the glass it refers to is added with it",
+                         "components": [{"type": "Linker", "target": "Pole/Bulb/Glass", "speed": 7}],
+                         "children": [{"name": "Glass"}]}]}]})"},
+    {"resources/Blocks/TallPole.json", R"({"objects": [{"name": "TallPole", "template": "Blocks/Pole",
+        "descendants": [{"path": "Bulb", "components": [{"type": "Linker", "speed": 9}]}]}]})"},
+    {"resources/BadPath.json", R"({"objects": [{"name": "Q", "template": "Blocks/Lamp",
+        "descendants": [{"path": "Bulb/Nope", "components": []}]}]})"},
+    {"resources/NoTemplate.json", R"({"objects": [{"name": "R", "descendants": []}]})"},
     {"resources/Loop/A.json", R"({"objects": [{"name": "A", "children": [{"template": "Loop/B"}]}]})"},
     {"resources/Loop/B.json", R"({"objects": [{"name": "B", "template": "Loop/A"}]})"},
     {"resources/Broken.json", R"({"objects": [{"name": "X", "children": [{"name": "Y", "template": "Blocks/Missing"}]}]})"},
@@ -111,7 +121,37 @@ TEST_F(TemplateIncludeTest, OverridesApplyOnTopOfTheTemplate) {
     EXPECT_EQ(post->GetComponent<Linker>()->target.get(), &post->transform().Find("Bulb")->gameObject());
 }
 
+TEST_F(TemplateIncludeTest, DescendantsOfTheTemplateTakeComponentsAndChildren) {
+    GameObject* pole = Instantiate(Resources::Load("Blocks/Pole"));
+    ASSERT_NE(pole, nullptr);
+    EXPECT_FLOAT_EQ(pole->GetComponent<Linker>()->speed, 0.5f);  // the root is left as the template has it
+    GameObject& bulb = pole->transform().Find("Bulb")->gameObject();
+    auto* added = bulb.GetComponent<Linker>();
+    ASSERT_NE(added, nullptr);
+    EXPECT_FLOAT_EQ(added->speed, 7.0f);
+    EXPECT_EQ(added->target.get(), &pole->transform().Find("Bulb/Glass")->gameObject());
+
+    // One level further out, the same descendant's component takes new fields and keeps the rest.
+    GameObject* tall = Instantiate(Resources::Load("Blocks/TallPole"));
+    ASSERT_NE(tall, nullptr);
+    GameObject& tallBulb = tall->transform().Find("Bulb")->gameObject();
+    std::vector<Linker*> linkers;
+    tallBulb.GetComponents(linkers);
+    ASSERT_EQ(linkers.size(), 1u);
+    EXPECT_FLOAT_EQ(linkers[0]->speed, 9.0f);
+    EXPECT_EQ(linkers[0]->target.get(), &tall->transform().Find("Bulb/Glass")->gameObject());
+}
+
 TEST_F(TemplateIncludeTest, BadIncludesNameTheirFileAndPlace) {
+    const std::string path = Error("BadPath");
+    EXPECT_NE(path.find("BadPath.json: /objects/0/descendants/0/path: no object \"Bulb/Nope\" below \"Q\""),
+              std::string::npos)
+        << path;
+    const std::string plain = Error("NoTemplate");
+    EXPECT_NE(plain.find("NoTemplate.json: /objects/0/descendants: only an object built from a template"),
+              std::string::npos)
+        << plain;
+
     const std::string loop = Error("Loop/A");
     EXPECT_NE(loop.find("includes itself"), std::string::npos) << loop;
     EXPECT_NE(loop.find("/template"), std::string::npos) << loop;

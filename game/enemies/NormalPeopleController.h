@@ -1,0 +1,13 @@
+#pragma once
+// A marker component of scene characters: no fields and no behaviour.
+#include "engine/core/Component.h"
+#include "engine/registry/TypeBuilderFwd.h"
+
+namespace game {
+
+class NormalPeopleController : public engine::Component {
+public:
+    static void Reflect(engine::TypeBuilder<NormalPeopleController>& t);
+};
+
+} // namespace game
