@@ -203,7 +203,8 @@ void NavMesh::Straighten(std::vector<NavPolyRef>& polys, const glm::vec3& start,
     // many corners as are in plain sight; keep the searched one if any ray fails.
     if (polys.size() < 2) return;
     const int maxCorners = static_cast<int>(polys.size()) + 2;
-    std::vector<float> corners(static_cast<size_t>(maxCorners) * 3);
+    std::vector<float>& corners = pointScratch_;
+    corners.resize(static_cast<size_t>(maxCorners) * 3);
     int count = 0;
     if (dtStatusFailed(query_->findStraightPath(glm::value_ptr(start), glm::value_ptr(end), polys.data(),
                                                 static_cast<int>(polys.size()), corners.data(), nullptr, nullptr,
@@ -211,7 +212,8 @@ void NavMesh::Straighten(std::vector<NavPolyRef>& polys, const glm::vec3& start,
         count < 3)
         return;
 
-    std::vector<NavPolyRef> straight;
+    std::vector<NavPolyRef>& straight = straightScratch_;
+    straight.clear();
     dtPolyRef visited[kMaxRaycastPolys];
     dtPolyRef from = polys.front();
     for (int i = 0; i < count - 1;) {
@@ -234,7 +236,7 @@ void NavMesh::Straighten(std::vector<NavPolyRef>& polys, const glm::vec3& start,
         i = reached;
     }
     if (straight.empty() || straight.back() != polys.back()) return;
-    polys = std::move(straight);
+    polys.assign(straight.begin(), straight.end());
 }
 
 NavPathStatus NavMesh::FindPath(const glm::vec3& start, const glm::vec3& end,
@@ -244,14 +246,15 @@ NavPathStatus NavMesh::FindPath(const glm::vec3& start, const glm::vec3& end,
     const NavPolyRef startRef = FindNearestPoly(start, queryExtents_, startPoint);
     if (startRef == 0) return NavPathStatus::Invalid;
 
-    std::vector<NavPolyRef> polys;
+    std::vector<NavPolyRef>& polys = pathScratch_;
     glm::vec3 endPoint;
     const NavPathStatus status = FindPolyPath(startRef, startPoint, end, polys, endPoint);
     if (status == NavPathStatus::Invalid) return status;
 
     // A straight path has at most one corner per portal plus both ends.
     const int maxCorners = static_cast<int>(polys.size()) + 2;
-    std::vector<float> points(static_cast<size_t>(maxCorners) * 3);
+    std::vector<float>& points = pointScratch_;
+    points.resize(static_cast<size_t>(maxCorners) * 3);
     int count = 0;
     if (dtStatusFailed(query_->findStraightPath(glm::value_ptr(startPoint), glm::value_ptr(endPoint), polys.data(),
                                                 static_cast<int>(polys.size()), points.data(), nullptr, nullptr,

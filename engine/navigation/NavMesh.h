@@ -113,6 +113,10 @@ private:
     glm::vec3 boundsMin_{0.0f};
     glm::vec3 boundsMax_{0.0f};
     glm::vec3 queryExtents_{1.0f, 2.0f, 1.0f};
+    // Kept between queries so path searches allocate nothing once they have grown.
+    mutable std::vector<NavPolyRef> pathScratch_;
+    mutable std::vector<NavPolyRef> straightScratch_;
+    mutable std::vector<float> pointScratch_;
     int tileCount_ = 0;
     int polygonCount_ = 0;
 };
