@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/app/TraceLog.h"
 #include "engine/content/Resources.h"
 #include "engine/content/TemplateCodec.h"
 #include "engine/core/ComponentReflect.h"
@@ -262,6 +263,7 @@ void SimulatedAdNetwork::Deliver(const Event& e) {
         if (listener_.onShowFailed) { auto f = listener_.onShowFailed; f(id, kind, e.error, MessageOf(e.error)); }
         break;
     case EventKind::ShowStart:
+        engine::TraceLog::Event("ad_show", {{"network", networkName}, {"unit", id}, {"rewarded", kind == AdKind::Rewarded}});
         if (listener_.onShowStart) { auto f = listener_.onShowStart; f(id, kind); }
         break;
     case EventKind::Click:
@@ -271,6 +273,7 @@ void SimulatedAdNetwork::Deliver(const Event& e) {
         if (listener_.onCompleted) { auto f = listener_.onCompleted; f(id, kind); }
         break;
     case EventKind::Closed:
+        engine::TraceLog::Event("ad_close", {{"network", networkName}, {"unit", id}, {"watched", e.flag}});
         if (listener_.onClosed) { auto f = listener_.onClosed; f(id, kind, e.flag); }
         break;
     }
