@@ -151,9 +151,11 @@ void SimulatedAdNetwork::Show(const std::string& unit, AdKind kind) {
         remaining_ = std::max(0.0f, adSeconds);
         watched_ = false;
         shownSecond_ = -1;
+        hadScreen_ = false;
         if (engine::GameObject* s = engine::Instantiate(screenPrefab)) {
             engine::DontDestroyOnLoad(s);  // the ad outlives a scene load under it
             screen_ = s;
+            hadScreen_ = true;
             if (engine::Transform* t = s->transform().Find("Countdown")) countdown_ = t->gameObject().GetComponent<engine::Text>();
             engine::Handle<SimulatedAdNetwork> self(this);
             auto bind = [&](const char* name, void (SimulatedAdNetwork::*act)()) {
@@ -211,7 +213,7 @@ void SimulatedAdNetwork::ShowCountdown() {
 
 void SimulatedAdNetwork::Update() {
     if (showing_ >= 0) {
-        if (!screen_) {
+        if (hadScreen_ && !screen_) {
             CloseAd();  // the screen went away under the ad: it counts as closed
         } else if (!watched_) {
             remaining_ -= engine::Time::unscaledDeltaTime();

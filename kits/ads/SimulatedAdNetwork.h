@@ -126,6 +126,7 @@ private:
     int showing_ = -1;
     float remaining_ = 0.0f;
     bool watched_ = false;
+    bool hadScreen_ = false;
     int shownSecond_ = -1;
     std::string countdownText_;
     engine::Handle<engine::GameObject> screen_;
