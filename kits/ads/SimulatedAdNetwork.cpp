@@ -116,6 +116,14 @@ int SimulatedAdNetwork::UnitIndex(const std::string& unit, AdKind kind) {
 void SimulatedAdNetwork::Load(const std::string& unit, AdKind kind) {
     const int i = UnitIndex(unit, kind);
     Event e{EventKind::LoadDone, i};
+    if (initState_ == InitState::Pending) {
+        // Requests made while initialising start once it has finished.
+        if (units_[i].state == UnitState::Empty) {
+            units_[i].state = UnitState::Loading;
+            units_[i].deferred = true;
+        }
+        return;
+    }
     if (!IsInitialized()) {
         e.error = AdError::NotInitialized;
         e.due = Now();
@@ -124,6 +132,11 @@ void SimulatedAdNetwork::Load(const std::string& unit, AdKind kind) {
     }
     if (units_[i].state != UnitState::Empty) return;
     units_[i].state = UnitState::Loading;
+    StartLoad(i);
+}
+
+void SimulatedAdNetwork::StartLoad(int i) {
+    Event e{EventKind::LoadDone, i};
     const float lo = std::max(0.0f, loadLatencyMin);
     const float hi = std::max(lo, loadLatencyMax);
     e.due = Now() + engine::Random::Range(lo, hi);
@@ -247,6 +260,19 @@ void SimulatedAdNetwork::Deliver(const Event& e) {
     switch (e.kind) {
     case EventKind::Initialized:
         initState_ = e.flag ? InitState::Done : InitState::Failed;
+        for (size_t i = 0; i < units_.size(); ++i) {
+            if (!units_[i].deferred) continue;
+            units_[i].deferred = false;
+            if (e.flag) {
+                StartLoad(static_cast<int>(i));
+            } else {
+                units_[i].state = UnitState::Empty;
+                Event f{EventKind::LoadDone, static_cast<int>(i)};
+                f.error = AdError::NotInitialized;
+                f.due = Now();
+                Queue(f);
+            }
+        }
         if (listener_.onInitialized) {
             auto f = listener_.onInitialized;
             f(e.flag, e.error, e.flag ? kNoMessage : MessageOf(e.error));

@@ -3,7 +3,8 @@
 // ads per ad unit after a latency, fills only part of the requests, shows a loaded ad
 // full-screen with a countdown and a close button, and reports everything through
 // its listener. Every report is queued and delivered from Update, on the main thread
-// at a frame boundary, in the order the events happened. Latency, fill and failure
+// at a frame boundary, in the order the events happened. Loads requested while the
+// network initialises start when it is done. Latency, fill and failure
 // rates are authored per network; every draw goes through the seeded randomness, so
 // headless runs repeat exactly. Loading, showing and the countdown run in real time
 // (ads play while the game's time scale is 0).
@@ -101,6 +102,7 @@ private:
         std::string id;
         AdKind kind;
         UnitState state = UnitState::Empty;
+        bool deferred = false;  // requested while initialising
     };
     struct Event {
         EventKind kind;
@@ -113,6 +115,7 @@ private:
     int UnitIndex(const std::string& unit, AdKind kind);
     int FindUnit(const std::string& unit, AdKind kind) const;
     void Queue(Event e);
+    void StartLoad(int unit);
     void Deliver(const Event& e);
     void ShowCountdown();
     static double Now();
