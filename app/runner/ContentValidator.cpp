@@ -7,6 +7,7 @@
 #include "app/desktop/DesktopFrontend.h"
 #include "app/desktop/InputMapper.h"
 #include "app/runner/AppTypes.h"
+#include "app/runner/AdsContentChecker.h"
 #include "app/runner/LevelContentChecker.h"
 #include "app/runner/Runner.h"
 #include "engine/content/ContentLibrary.h"
@@ -108,6 +109,8 @@ int ContentValidator::Validate(const std::string& dir, std::ostream& out, std::o
 
     // Campaign levels: the catalogue's scenes, level templates and their waves.
     LevelContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
+    // Advertising: ad plans, promoted apps and the network ids.
+    AdsContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
 
     // What code looks up by name has to be there too.
     std::vector<const DeclaredName*> declared = DeclaredName::All();

@@ -33,8 +33,10 @@ void ForEachComponent(const json& object, const std::string& at, const char* typ
             ForEachComponent((*kids)[i], at + "/children/" + std::to_string(i), type, visit);
 }
 
-void ForEachComponentInFile(const engine::Template& file, const char* type,
-                            const std::function<void(const json&, const std::string&)>& visit) {
+} // namespace
+
+void LevelContentChecker::ForEachComponentInFile(const engine::Template& file, const char* type,
+                                                 const std::function<void(const json&, const std::string&)>& visit) {
     const json& doc = file.doc();
     if (!doc.is_object()) return;
     auto objects = doc.find("objects");
@@ -42,13 +44,15 @@ void ForEachComponentInFile(const engine::Template& file, const char* type,
     for (size_t i = 0; i < objects->size(); ++i) ForEachComponent((*objects)[i], "/objects/" + std::to_string(i), type, visit);
 }
 
+namespace {
+
 size_t ArraySize(const json& record, const char* key) {
     auto it = record.find(key);
     return it != record.end() && it->is_array() ? it->size() : 0;
 }
 
 void CheckCatalogue(engine::ContentLibrary& content, const engine::Template& file, const LevelContentChecker::Sink& error) {
-    ForEachComponentInFile(file, kCatalogueType, [&](const json& c, const std::string& at) {
+    LevelContentChecker::ForEachComponentInFile(file, kCatalogueType, [&](const json& c, const std::string& at) {
         auto missions = c.find("TotalMissions");
         if (missions == c.end() || !missions->is_array()) return;
         for (size_t m = 0; m < missions->size(); ++m) {
@@ -76,7 +80,7 @@ void CheckCatalogue(engine::ContentLibrary& content, const engine::Template& fil
 }
 
 void CheckLevelManagers(const engine::Template& file, const LevelContentChecker::Sink& error) {
-    ForEachComponentInFile(file, kLevelType, [&](const json& c, const std::string& at) {
+    LevelContentChecker::ForEachComponentInFile(file, kLevelType, [&](const json& c, const std::string& at) {
         auto level = c.find("currentLevel");
         const std::string where = file.file() + ": " + at + "/currentLevel";
         if (level == c.end() || !level->is_object()) {

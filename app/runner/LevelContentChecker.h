@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace engine {
 class ContentLibrary;
+class Template;
 }
 
 namespace app {
@@ -22,6 +25,11 @@ public:
 
     static void Check(engine::ContentLibrary& content, const std::vector<std::string>& scenes,
                       const std::vector<std::string>& resources, const Sink& error);
+
+    // Calls `visit` for every component of the given type in the file (a scene or a
+    // template as written), with its JSON path.
+    static void ForEachComponentInFile(const engine::Template& file, const char* type,
+                                       const std::function<void(const nlohmann::json&, const std::string&)>& visit);
 
     // Whether a resource path names a campaign level template.
     static bool IsLevelTemplate(const std::string& resourcePath);

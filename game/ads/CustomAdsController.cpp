@@ -36,7 +36,7 @@ void CustomAdsController::ShowCustomBannerAdIfNoAds() {
 void CustomAdsController::ShowAd() {
     if (UltimatePluginManager::AdsRemoved()) return;
     const int chosen = CustomAdsData::Choose(adsData);
-    if (chosen < 0 || !adsDisplayPrefab) return;
+    if (chosen < 0 || !adsDisplayPrefab || !adsData[static_cast<size_t>(chosen)].IsShowable()) return;
     engine::GameObject* copy = engine::Instantiate(adsDisplayPrefab);
     if (!copy) return;
     if (auto* ad = copy->GetComponentInChildren<CustomAdsURL>()) {

@@ -15,6 +15,11 @@ void CustomAdsData::Reflect(engine::TypeBuilder<CustomAdsData>& t) {
         .Field("priorityToShow", &CustomAdsData::priorityToShow);
 }
 
+bool CustomAdsData::IsShowable() const {
+    const bool web = urlGameLink.rfind("https://", 0) == 0 || urlGameLink.rfind("http://", 0) == 0;
+    return gameSourceImage != nullptr && web;
+}
+
 int CustomAdsData::Choose(const std::vector<CustomAdsData>& entries) {
     if (entries.empty()) return -1;
     long long sum = 0;

@@ -21,6 +21,8 @@ struct CustomAdsData {
     // sum - 1 (0 for a sum of 0) and the weights are taken off it in list order; the
     // first entry where r reaches 0 or below is chosen. -1 for an empty list.
     static int Choose(const std::vector<CustomAdsData>& entries);
+    // A picture and an http(s) link: an entry without them is not shown.
+    bool IsShowable() const;
 
     static void Reflect(engine::TypeBuilder<CustomAdsData>& t);
 };

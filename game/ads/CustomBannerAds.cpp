@@ -43,7 +43,7 @@ engine::Routine CustomBannerAds::Rotate() {
 void CustomBannerAds::ShowAd() {
     if (UltimatePluginManager::AdsRemoved()) return;
     const int chosen = CustomAdsData::Choose(selectedBannerAds);
-    if (chosen < 0) return;
+    if (chosen < 0 || !selectedBannerAds[static_cast<size_t>(chosen)].IsShowable()) return;
     shownIndex = chosen;
     const CustomAdsData& entry = selectedBannerAds[static_cast<size_t>(chosen)];
     if (engine::Image* image = picture.get()) image->SetSprite(entry.gameSourceImage);

@@ -69,9 +69,15 @@ TEST(CustomAdsController, NothingWithAdsRemovedAnEmptyListOrNoTemplate) {
         EXPECT_EQ(w.CustomAdCopies(), 0u);
     }
     AdsWorld w;
+    const engine::Sprite* picture = w.custom->adsData[0].gameSourceImage;
+    ASSERT_NE(picture, nullptr);
     w.custom->adsData.clear();
     w.custom->ShowAd();
-    w.custom->adsData = Weights({1});
+    w.custom->adsData = Weights({1});  // no picture: not shown
+    w.custom->ShowAd();
+    w.custom->adsData = {CustomAdsData{picture, "javascript:alert(1)", 1}};
+    w.custom->ShowAd();
+    w.custom->adsData[0].urlGameLink = "https://example.com/app";
     w.custom->adsDisplayPrefab = {};
     w.custom->ShowAd();
     w.Frame();
