@@ -305,6 +305,7 @@ void UltimatePluginManager::OpenPopUp(const std::string& title, const std::strin
     engine::GameObject* copy = engine::Instantiate(genericPopUpWithCanvas);
     if (!copy) return;
     if (auto* popUp = copy->GetComponentInChildren<GenericPopUp>()) popUp->SetPopUp(title, msg, button, "OK", false);
+    engine::TraceLog::Event("ad_popup", {{"title", title}, {"message", msg}});
 }
 
 void UltimatePluginManager::GenericPopUpPopUp(const std::string& title, const std::string& msg) { OpenPopUp(title, msg, "OK"); }
