@@ -78,6 +78,20 @@ TEST(UnityAdsAdapter, ClosedEarlyPaysNothingAndShowsNoRewardOnlyForTheRewardedPl
     EXPECT_EQ(w.Count("ad_close"), 2u);
 }
 
+TEST(UnityAdsAdapter, LeavingTheSceneWhileTheVideoIsUpStillPaysOnce) {
+    AdsWorld w;
+    w.RunUntilReady();
+    const int before = w.Grenades();
+    w.unity->ShowRewardedAd("Grenade");
+    w.Run(5.2);
+    w.engine->services().scenes.LoadNow("Sandbox");
+    w.Frame();
+    AdsWorld::CloseScreen(w.unityNet);  // the ad outlived the scene under it
+    w.Run(0.5);
+    EXPECT_EQ(w.Grenades(), before + 3);
+    EXPECT_EQ(w.Count("ad_reward"), 1u);
+}
+
 TEST(UnityAdsAdapter, TheUndeterminedStatePaysNothingAndKeepsTheRewardOwed) {
     AdsWorld w;
     w.unity->rewardType = "Grenade";
