@@ -162,6 +162,23 @@ TEST(UltimatePluginManager, MenuAdsShowNothingWhenNoNetworkIsReady) {
     EXPECT_FALSE(w.ads->disableSomeAds);
 }
 
+TEST(UltimatePluginManager, RewardedVideosAskUnityAdsFirstThreeTimesInFour) {
+    AdsWorld w;
+    w.RunUntilReady();
+    int unityFirst = 0, chartboostFirst = 0;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(w.ads->isAnyRewardedVideoAvailable("FreeCash"));
+        (w.unityNet->IsShowing() ? unityFirst : chartboostFirst) += 1;
+        EXPECT_NE(w.unityNet->IsShowing(), w.chartboostNet->IsShowing());  // one video per request
+        CloseAndReload(w);
+    }
+    EXPECT_GT(chartboostFirst, 3);
+    EXPECT_GT(unityFirst, 2 * chartboostFirst);
+    // Every video was closed early: nothing paid, one pop-up each.
+    EXPECT_EQ(w.Cash(), 0);
+    EXPECT_EQ(w.PopUps().size(), 40u);
+}
+
 TEST(UltimatePluginManager, NoRewardedVideoReadyAnswersFalseAndPaysNothing) {
     AdsWorld w;
     w.unityNet->fillRate = w.chartboostNet->fillRate = 0.0f;
