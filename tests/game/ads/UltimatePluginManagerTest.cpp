@@ -1,6 +1,7 @@
 #include "tests/game/ads/AdsTestSupport.h"
 
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
 
 using adstest::AdsWorld;
 using game::AdsOnMission;
@@ -209,6 +210,24 @@ TEST(UltimatePluginManager, RewardKindsPayTheirAmountsAndOnlyInExactCase) {
     // Only "FreeCash200" brings its own pop-up.
     EXPECT_EQ(w.PopUps(), (std::vector<std::pair<std::string, std::string>>{
                               {"REWARDED VIDEO COMPLETE", "CONGRATULATIONS YOU HAVE BEEN REWARDED WITH 500 CASH"}}));
+}
+
+TEST(UltimatePluginManager, TheNoRewardPopUpShowsOverAnySceneAndLeavesNothingWhenClosed) {
+    AdsWorld w;
+    w.Frame();
+    size_t before = 0;
+    w.engine->ForEachObject([&](engine::GameObject&) { ++before; });
+    w.ads->OpenAdSkippedPopUp(game::UltimatePluginManager::kNotWatched);
+    game::GenericPopUp* popUp = engine::FindObjectOfType<game::GenericPopUp>();
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_NE(popUp->gameObject().GetComponent<engine::Canvas>(), nullptr);  // its own canvas
+    EXPECT_EQ(popUp->ButtonText->text(), "CLOSE");
+    EXPECT_FALSE(popUp->ExitButton->activeSelf());
+    popUp->gameObject().transform().Find("MainButton")->gameObject().GetComponent<engine::Button>()->Press();
+    w.Frame();
+    size_t after = 0;
+    w.engine->ForEachObject([&](engine::GameObject&) { ++after; });
+    EXPECT_EQ(after, before);
 }
 
 TEST(UltimatePluginManager, PopUpsNeedTheirTemplate) {
