@@ -79,6 +79,15 @@ TEST_F(NetworkTest, ReportsArriveAtAFrameBoundaryAfterTheirLatencyInOrder) {
     EXPECT_FALSE(net->IsReady("a", Kind::Rewarded));  // kinds are separate units
 }
 
+TEST_F(NetworkTest, LoadsAskedForWhileInitialisingStartOnceItIsDone) {
+    net->Initialize("app", "", false);
+    net->Load("early", Kind::Rewarded);
+    Run(1.4);  // initialised at 0.5 s; the load takes 1-2 s from then
+    EXPECT_EQ(log, std::vector<std::string>{"init"});
+    Run(1.2);
+    EXPECT_EQ(log, (std::vector<std::string>{"init", "loaded early"}));
+}
+
 TEST_F(NetworkTest, MissingCredentialsAndNoFillFailAndNothingLoadsBeforeInitialisation) {
     net->requiresSignature = true;
     net->Load("x", Kind::Interstitial);
