@@ -11,6 +11,7 @@ void RegisterKitTypes() {
     RegisterPathKitTypes();
     RegisterPoolKitTypes();
     RegisterScrollerKitTypes();
+    RegisterAdsKitTypes();
 }
 
 } // namespace kits

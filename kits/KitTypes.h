@@ -10,4 +10,5 @@ void RegisterTweenKitTypes();
 void RegisterPathKitTypes();
 void RegisterPoolKitTypes();
 void RegisterScrollerKitTypes();
+void RegisterAdsKitTypes();
 } // namespace kits

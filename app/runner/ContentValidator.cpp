@@ -8,6 +8,7 @@
 #include "app/desktop/InputMapper.h"
 #include "app/runner/AppTypes.h"
 #include "app/runner/ArenaContentChecker.h"
+#include "app/runner/AdsContentChecker.h"
 #include "app/runner/LevelContentChecker.h"
 #include "app/runner/SpawnerContentChecker.h"
 #include "app/runner/VehicleContentChecker.h"
@@ -128,6 +129,8 @@ int ContentValidator::Validate(const std::string& dir, std::ostream& out, std::o
     StoreContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
     EnemyContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
     ObjectiveContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
+    // Advertising: ad plans, promoted apps and the network ids.
+    AdsContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
 
     // What code looks up by name has to be there too.
     std::vector<const DeclaredName*> declared = DeclaredName::All();

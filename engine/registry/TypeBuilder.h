@@ -119,6 +119,16 @@ public:
         return Add(name, ArgKind::String, [fn](Component& c, const MethodArg& a) { (void)(Cast(c)->*fn)(a.s); });
     }
 
+    // Non-const queries (asking may start work, as an ad network's readiness does).
+    template <class R>
+    TypeBuilder& Method(const char* name, R (T::*fn)()) {
+        return Add(name, ArgKind::None, [fn](Component& c, const MethodArg&) { (void)(Cast(c)->*fn)(); });
+    }
+    template <class R>
+    TypeBuilder& Method(const char* name, R (T::*fn)(const std::string&)) {
+        return Add(name, ArgKind::String, [fn](Component& c, const MethodArg& a) { (void)(Cast(c)->*fn)(a.s); });
+    }
+
 private:
     // Component fields are reached through Component* (pointer adjustment matters for
     // multiple inheritance); record fields through the record itself.

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "engine/app/Analytics.h"
 #include "engine/app/TraceLog.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/campaign/BombController.h"
+#include "game/ads/UltimatePluginManager.h"
 #include "game/campaign/ButtonPulse.h"
 #include "game/campaign/MissionManager.h"
 #include "game/campaign/MissionNames.h"
@@ -45,14 +45,6 @@ constexpr const char* kDeathmatch = kDeathmatchMission;
 constexpr std::string_view kRocketLauncher = "RPG";
 constexpr std::string_view kUnarmed = "!Unarmed";
 constexpr float kPreviewFarClip = 0.5f;
-
-// Analytics must never stop play: anything they raise is dropped.
-void SendAnalytics(std::string_view name, const nlohmann::ordered_json& params) {
-    try {
-        engine::Analytics::CustomEvent(name, params);
-    } catch (...) {
-    }
-}
 
 const std::string& NameOf(const engine::Handle<engine::GameObject>& weapon) {
     static const std::string none;
@@ -185,10 +177,10 @@ void InGameController::Start() {
     }
     if (SoundController* sound = SoundController::Instance()) sound->PlayInGameMusic();
     if (SelectedMission == kDeathmatch) {
-        SendAnalytics("screen_visit", {{"screen_name", "DeathMatch"}});
-    } else {
-        SendAnalytics("screen_visit", {{"screen_name", "InGameScreen"}});
-        SendAnalytics("level_start", {{"level_index", levelNo}});
+        if (UltimatePluginManager* ads = UltimatePluginManager::Instance()) ads->UnityAnalyticsScreenVisit("DeathMatch");
+    } else if (UltimatePluginManager* ads = UltimatePluginManager::Instance()) {
+        ads->UnityAnalyticsScreenVisit("InGameScreen");
+        ads->UnityAnalytics_LevelStart(levelNo);
     }
 }
 
@@ -517,23 +509,30 @@ bool InGameController::EndOnce(bool& flag) {
     return true;
 }
 
-void InGameController::ReportLevelEnd(const char* event) {
-    SendAnalytics(event, {{"level_index", levelNo + 1}});
-    SendAnalytics(event, {{"level_name", SelectedMission}, {"level_index", levelNo + 1}});
+void InGameController::ReportLevelEnd(bool complete) {
+    UltimatePluginManager* ads = UltimatePluginManager::Instance();
+    if (!ads) return;
+    if (complete) {
+        ads->UnityAnalytics_LevelComplete(levelNo + 1);
+        ads->UnityAnalytics_LevelComplete(SelectedMission, levelNo + 1);
+    } else {
+        ads->UnityAnalytics_LevelFailed(levelNo + 1);
+        ads->UnityAnalytics_LevelFailed(SelectedMission, levelNo + 1);
+    }
 }
 
 void InGameController::MissionComplete() {
     if (!EndOnce(isMissionComplete)) return;
     engine::TraceLog::Event("mission_complete", {{"mission", SelectedMission}, {"level", levelNo}});
     if (InGameUIController* hud = ref_InGameUIController.get()) StartCoroutine(hud->MissionCompleted());
-    ReportLevelEnd("level_complete");
+    ReportLevelEnd(true);
 }
 
 void InGameController::LevelFailed() {
     if (!EndOnce(isGameOver)) return;
     engine::TraceLog::Event("mission_failed", {{"mission", SelectedMission}, {"level", levelNo}});
     if (InGameUIController* hud = ref_InGameUIController.get()) StartCoroutine(hud->LevelFailed());
-    ReportLevelEnd("level_fail");
+    ReportLevelEnd(false);
 }
 
 void InGameController::DisableAllEnemies() {

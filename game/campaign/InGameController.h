@@ -141,7 +141,8 @@ private:
     void OverrideForLevel();
     // Once-only end of the mission; false when it had already ended.
     bool EndOnce(bool& flag);
-    void ReportLevelEnd(const char* event);
+    // Level complete (true) or failed analytics through the ad orchestrator.
+    void ReportLevelEnd(bool complete);
     // Stops the inventory's routines and takes the weapon at that kit index in hand.
     void SelectKitWeapon(int index);
     int FirstActiveWeapon() const;

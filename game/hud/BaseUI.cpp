@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/ads/UltimatePluginManager.h"
 #include "game/campaign/InGameController.h"
 #include "game/campaign/MissionManager.h"
 #include "game/campaign/_LevelManager.h"
@@ -149,8 +150,11 @@ engine::Routine BaseUI::GameStatusUI(std::string MissionStatus) {
     co_await engine::WaitForSeconds(kAfterHealthRead);
     if (!self) co_return;
 
-    // The mission-complete and mission-failed interstitials belong to the ad
-    // orchestrator, which this game does not have yet; there is nothing to ask.
+    // 1.5 s in: the level's interstitial plan, won or lost.
+    if (UltimatePluginManager* ads = UltimatePluginManager::Instance()) {
+        if (MissionStatus == "Complete") ads->ShowMissionCompleteAd(level);
+        else ads->ShowMissionFailedAd(level);
+    }
 
     tempNum = 0.0f;
     while (CountStep(TotalKillText, totalKill, totalKill)) {

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/ads/UltimatePluginManager.h"
 #include "game/campaign/InGameController.h"
 #include "game/campaign/MissionManager.h"
 #include "game/economy/WeaponsStoreController.h"
@@ -190,8 +191,7 @@ void InGameUIController::PauseMenu() {
     if (currentPanel) return;
     SoundController::PlayClickSound();
     if (!CreatePanel(kPausePanel)) return;
-    // The pause-menu interstitial belongs to the ad orchestrator, which this game does
-    // not have yet; there is nothing to ask.
+    if (UltimatePluginManager* ads = UltimatePluginManager::Instance()) ads->ShowPauseMenuAd();
     ShowKitCanvas(false);
     engine::Time::SetTimeScale(0.0f);
 }

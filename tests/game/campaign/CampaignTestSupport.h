@@ -24,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
+#include "game/ads/UltimatePluginManager.h"
 #include "game/campaign/ButtonPulse.h"
 #include "game/campaign/InGameController.h"
 #include "game/campaign/MissionManager.h"
@@ -101,6 +102,8 @@ struct PlayScene {
         }
         catalogue->TotalMissions.push_back(campaign);
         store = services->AddComponent<game::WeaponsStoreController>();
+        // The analytics of a level go through the ad orchestrator.
+        services->AddComponent<game::UltimatePluginManager>();
         // The starter weapon is the fifth catalogue entry.
         for (const char* name : {"Pistol", "M4", "RPG", "Knife", "AK47"}) {
             game::WeaponsStoreController::Weapons w;

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
+#include "kits/KitTypes.h"
 #include "game/campaign/MissionManager.h"
 #include "game/economy/StoreManager.h"
 #include "game/economy/WeaponsStoreController.h"
@@ -51,6 +52,7 @@ struct ShippedEconomyContentTest : ::testing::Test {
     ShippedEconomyContentTest() {
         engine::RegisterEngineTypes();
         engine::RegisterUiTypes();
+        kits::RegisterKitTypes();  // the services carry the simulated ad networks
         game::RegisterGameTypes();
     }
     engine::Engine engine{ShippedContent()};

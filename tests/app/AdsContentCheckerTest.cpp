@@ -1,0 +1,91 @@
+// `fps validate` on advertising content: a copy of the shipped content with one
+// breakage at a time reports it with the file and the JSON path.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/ProcessRunner.h"
+#include "tests/support/TestFiles.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const fs::path kShipped = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
+
+struct AdsContentCheckerTest : ::testing::Test {
+    test::TempDir dir{"fps_ads_checks"};
+    fs::path content = dir.path / "content";
+
+    void Edit(const std::string& file, const std::function<void(json&)>& change) {
+        const fs::path path = content / file;
+        json doc = json::parse(std::ifstream(path));
+        change(doc);
+        std::ofstream(path) << doc.dump(2);
+    }
+    // The first component of the named service object in pluginMangers.
+    static json& Service(json& d, const std::string& name) {
+        for (json& child : d["objects"][0]["children"])
+            if (child["name"] == name) return child["components"][0];
+        throw std::runtime_error("no " + name);
+    }
+    static std::string ServicePath(const std::string& name) {
+        json d = json::parse(std::ifstream(kShipped / "resources" / "pluginMangers.json"));
+        const json& kids = d["objects"][0]["children"];
+        for (size_t i = 0; i < kids.size(); ++i)
+            if (kids[i]["name"] == name) return "/objects/0/children/" + std::to_string(i) + "/components/0";
+        return "?";
+    }
+};
+
+TEST_F(AdsContentCheckerTest, EachBadInputIsOneErrorWithFileAndPath) {
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;
+        std::string expected;
+    };
+    const std::string plugins = (content / "resources" / "pluginMangers.json").string();
+    const std::string banner = (content / "resources" / "PrefabUI" / "CustomBanner.json").string();
+    const std::string settings = (content / "settings.json").string();
+    const std::string orchestrator = ServicePath("UltimatePluginManager");
+    const std::string custom = ServicePath("CustomAdsController");
+    auto plugin = [&](const char* name, std::function<void(json&)> f) {
+        return [=, this] { Edit("resources/pluginMangers.json", [&](json& d) { f(Service(d, name)); }); };
+    };
+    const Case cases[] = {
+        {"an unknown network", plugin("UltimatePluginManager", [](json& c) { c["adsOnMissions"]["missionFailedAds"][2]["adTypes"] = {3, 7}; }),
+         plugins + ": " + orchestrator + "/adsOnMissions/missionFailedAds/2/adTypes/1: unknown ad network 7 (expected 0 UnityAds, "
+                                         "1 GoogleAdMob, 2 Facebook or 3 Chartboost)"},
+        {"a promoted app without a picture", plugin("CustomAdsController", [](json& c) { c["adsData"][1].erase("gameSourceImage"); }),
+         plugins + ": " + custom + "/adsData/1/gameSourceImage: a promoted app needs a picture"},
+        {"a link that is not http or https",
+         plugin("CustomAdsController", [](json& c) { c["adsData"][0]["urlGameLink"] = "market://details?id=com.example.x"; }),
+         plugins + ": " + custom + "/adsData/0/urlGameLink: expected an http or https store link"},
+        {"weights all zero or negative", [&] {
+             Edit("resources/PrefabUI/CustomBanner.json", [](json& d) {
+                 for (json& app : d["objects"][0]["components"][3]["selectedBannerAds"]) app["priorityToShow"] = -1;
+                 d["objects"][0]["components"][3]["selectedBannerAds"][0]["priorityToShow"] = 0;
+             });
+         },
+         banner + ": /objects/0/components/3/selectedBannerAds: every weight (priorityToShow) is 0 or below: no app could be chosen"},
+        {"a missing network id", [&] { Edit("settings.json", [](json& d) { d.erase("chartboostAppSignature"); }); },
+         settings + ": /chartboostAppSignature: missing (the ad network id this build is registered with)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(content);
+        fs::copy(kShipped, content, fs::copy_options::recursive);
+        c.breakIt();
+        const test::ProcessResult r = test::RunProcess(FPS_BINARY, {"validate", "--content", content.string()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.expected + "\n");
+    }
+}
+
+} // namespace
