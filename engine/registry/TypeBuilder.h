@@ -121,10 +121,6 @@ public:
 
     // Non-const queries (asking may start work, as an ad network's readiness does).
     template <class R>
-    TypeBuilder& Method(const char* name, R (T::*fn)()) {
-        return Add(name, ArgKind::None, [fn](Component& c, const MethodArg&) { (void)(Cast(c)->*fn)(); });
-    }
-    template <class R>
     TypeBuilder& Method(const char* name, R (T::*fn)(const std::string&)) {
         return Add(name, ArgKind::String, [fn](Component& c, const MethodArg& a) { (void)(Cast(c)->*fn)(a.s); });
     }
