@@ -32,4 +32,13 @@ private:
     uint32_t state_[4];
 };
 
+// The engine's side sequence (see SideRandom): its own type so the engine can hold
+// it next to the world's generator.
+class SideRandomGenerator : public RandomGenerator {
+public:
+    // The side sequence differs from the world's for the same seed.
+    static constexpr uint64_t kSeedOffset = 0x5eed5eed5eed5eedull;
+    explicit SideRandomGenerator(uint64_t seed = 0) : RandomGenerator(seed ^ kSeedOffset) {}
+};
+
 } // namespace engine

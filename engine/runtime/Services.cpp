@@ -34,6 +34,7 @@ Services::Services(Engine& engine, const EngineConfig& cfg)
       urls(cfg.headless ? UrlOpener::Mode::Record : UrlOpener::Mode::Launch, &trace),
       analytics(AnalyticsFile(cfg), &trace),
       random(cfg.seed),
+      sideRandom(cfg.seed),
       content(cfg.contentDir),
       scenes(content, trace),
       ui(engine),
@@ -79,6 +80,7 @@ void Services::ProvideSlots(Engine& engine) {
     s.Provide(prefs);
     s.Provide(analytics);
     s.Provide(random);
+    s.Provide(sideRandom);
     s.Provide(input);
     s.Provide(gui);
     s.Provide(content);

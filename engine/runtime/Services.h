@@ -42,6 +42,7 @@ public:
     PrefStore prefs;
     AnalyticsSink analytics;
     RandomGenerator random;
+    SideRandomGenerator sideRandom;
     InputState input;
     GuiRecorder gui;
     ContentLibrary content;

@@ -29,7 +29,7 @@ void CustomAdsController::ShowCustomBannerAdIfNoAds() {
     showCustomAdsIfNoAdsAvailable -= 1;
     if (showCustomAdsIfNoAdsAvailable <= 0) {
         ShowAd();
-        showCustomAdsIfNoAdsAvailable = engine::Random::Range(0, 2);
+        showCustomAdsIfNoAdsAvailable = engine::SideRandom::Range(0, 2);
     }
 }
 

@@ -24,7 +24,7 @@ int CustomAdsData::Choose(const std::vector<CustomAdsData>& entries) {
     if (entries.empty()) return -1;
     long long sum = 0;
     for (const CustomAdsData& e : entries) sum += e.priorityToShow;
-    long long r = sum > 0 ? engine::Random::Range(0, static_cast<int>(std::min<long long>(sum, 0x7fffffff))) : 0;
+    long long r = sum > 0 ? engine::SideRandom::Range(0, static_cast<int>(std::min<long long>(sum, 0x7fffffff))) : 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         r -= entries[i].priorityToShow;
         if (r <= 0) return static_cast<int>(i);

@@ -217,7 +217,7 @@ void UltimatePluginManager::AdsOnMissionStatus(const std::vector<AdsOnMission::M
 
 void UltimatePluginManager::ShowRadomAdFromAll() {
     if (AdsRemoved()) return;
-    const int r = engine::Random::Range(0, 100);
+    const int r = engine::SideRandom::Range(0, 100);
     if (r <= 20) ShowAds_Chartboost_Facebook_Unity();
     else if (r <= 39) ShowAds_Facebook_Unity_Chartboost();
     else if (r <= 59) ShowAds_AdMob_Unity_Chartboost_Facebook();
@@ -265,7 +265,7 @@ void UltimatePluginManager::CallToDisableInvokeFun(float delayT) {
 void UltimatePluginManager::DisableAdsForWhile() { disableSomeAds = false; }
 
 bool UltimatePluginManager::isAnyRewardedVideoAvailable(const std::string& reward) {
-    const int r = engine::Random::Range(0, 4);
+    const int r = engine::SideRandom::Range(0, 4);
     return StartRewarded(reward, r == 0);
 }
 

@@ -122,13 +122,13 @@ void Unity_MobileAds::LoadRewardedAd() {
 
 bool Unity_MobileAds::IsInterstitialLoaded() {
     if (interstitialAdReady) return true;
-    RestartLoading(engine::Random::Range(kReloadMin, kReloadMax));
+    RestartLoading(engine::SideRandom::Range(kReloadMin, kReloadMax));
     return false;
 }
 
 bool Unity_MobileAds::IsRewardedVideoLoaded() {
     if (rewardedAdReady) return true;
-    RestartLoading(engine::Random::Range(kReloadMin, kReloadMax));
+    RestartLoading(engine::SideRandom::Range(kReloadMin, kReloadMax));
     return false;
 }
 
@@ -202,7 +202,7 @@ void Unity_MobileAds::OnUnityAdsShowComplete(const std::string& adUnitId, ShowCo
             rewardType.clear();
         }
     }
-    RestartLoading(engine::Random::Range(kReloadMin, kReloadMax));
+    RestartLoading(engine::SideRandom::Range(kReloadMin, kReloadMax));
 }
 
 } // namespace game

@@ -4,14 +4,13 @@
 
 #include "engine/app/TraceLog.h"
 #include "engine/core/ComponentReflect.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/format/Format.h"
 #include "engine/random/Random.h"
-#include "engine/registry/TypeRegistry.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
+#include "game/ads/UltimatePluginManager.h"
 #include "game/campaign/InGameController.h"
 #include "game/hud/InGameUIController.h"
 #include "kits/combat/DamageInfo.h"
@@ -23,9 +22,7 @@ namespace game {
 
 namespace {
 
-// The ad orchestrator and its placement; it belongs to another part of the game and
-// is looked up by name, so a build without it plays on without the interstitial.
-constexpr std::string_view kAdOrchestrator = "UltimatePluginManager";
+// The interstitial asked for after a match, as the trace names it.
 constexpr std::string_view kRandomInterstitial = "ShowRadomAdFromAll";
 
 InGameUIController* Hud() {
@@ -199,18 +196,11 @@ engine::Routine TDM_Manager::ShowResult() {
 }
 
 void TDM_Manager::ShowRandomInterstitial() {
-    const engine::TypeInfo* type = engine::TypeRegistry::Get().Find(kAdOrchestrator);
-    engine::Component* orchestrator = nullptr;
-    if (type) {
-        engine::Engine::Current().ForEachObject([&](engine::GameObject& o) {
-            if (!orchestrator && !o.IsDestroying()) orchestrator = o.GetComponent(*type);
-        });
-    }
-    const engine::MethodInfo* placement = orchestrator ? type->FindMethod(kRandomInterstitial) : nullptr;
-    engine::TraceLog::Event("ad_placement", {{"placement", kRandomInterstitial}, {"found", placement != nullptr}});
-    if (!placement) return;
+    UltimatePluginManager* ads = UltimatePluginManager::Instance();
+    engine::TraceLog::Event("ad_placement", {{"placement", kRandomInterstitial}, {"found", ads != nullptr}});
+    if (!ads) return;
     try {
-        placement->Invoke(*orchestrator, engine::MethodArg{});
+        ads->ShowRadomAdFromAll();
     } catch (...) {
         // Advertising never stops play.
     }

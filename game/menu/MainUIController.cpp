@@ -25,6 +25,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/campaign/MissionManager.h"
+#include "game/ads/UltimatePluginManager.h"
 #include "game/campaign/MissionNames.h"
 #include "game/economy/StoreManager.h"
 #include "game/menu/GenericPopUp.h"
@@ -193,8 +194,7 @@ void MainUIController::OpenMenu(const std::string& Menu) {
     } else if (Menu == "ExitSettings") {
         ShowMenuObject(SoundSettingPanel, false);
     } else if (Menu == "QuitGamePanel") {
-        // The settings-menu interstitial (ShowSettingMenuAd) belongs to the ad
-        // orchestrator, which this game does not have yet; there is nothing to ask.
+        if (UltimatePluginManager* ads = UltimatePluginManager::Instance()) ads->ShowSettingMenuAd();
         ShowMenuObject(ExitPanel, true);
     } else if (Menu == "RateUs") {
         engine::Application::OpenURL(engine::BuildSettings::Get("storeDetailsUrl") + engine::Application::identifier());
@@ -397,8 +397,13 @@ void MainUIController::DisablAllScreens() {
 engine::Routine MainUIController::LoadingRoutine() {
     MissionManager* catalogue = MissionManager::Instance();
     if (catalogue && catalogue->GetSelectedMission() == kCampaign) {
-        // The level-loading interstitial (LevelLoadingAd) belongs to the ad
-        // orchestrator, which this game does not have yet; there is nothing to ask.
+        if (UltimatePluginManager* ads = UltimatePluginManager::Instance()) {
+            try {
+                ads->LevelLoadingAd();
+            } catch (...) {
+                // An ad that fails never holds up the level.
+            }
+        }
     }
     co_await engine::WaitForSeconds(kLoadStartDelay);
 

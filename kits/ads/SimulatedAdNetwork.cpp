@@ -39,7 +39,7 @@ const std::string& MessageOf(SimulatedAdNetwork::AdError e) {
     return kNoMessage;
 }
 
-bool Draw(float rate) { return rate > 0.0f && engine::Random::value() < rate; }
+bool Draw(float rate) { return rate > 0.0f && engine::SideRandom::value() < rate; }
 } // namespace
 
 const char* SimulatedAdNetwork::ErrorName(AdError e) {
@@ -139,7 +139,7 @@ void SimulatedAdNetwork::StartLoad(int i) {
     Event e{EventKind::LoadDone, i};
     const float lo = std::max(0.0f, loadLatencyMin);
     const float hi = std::max(lo, loadLatencyMax);
-    e.due = Now() + engine::Random::Range(lo, hi);
+    e.due = Now() + engine::SideRandom::Range(lo, hi);
     e.flag = Draw(fillRate);
     e.error = AdError::NoFill;
     Queue(e);

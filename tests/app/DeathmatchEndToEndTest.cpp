@@ -151,10 +151,10 @@ TEST_F(DeathmatchEndToEndTest, AMatchIsFoughtDecidedPaidAndLeftForTheMenu) {
     EXPECT_EQ(run.Values("TDM_Stats.totalReward"), std::vector<std::string>{std::to_string(reward)});
     EXPECT_EQ(std::stoi(run.prefs.at("TotalCoins")), reward);  // a fresh wallet holds the reward
     EXPECT_EQ(run.prefs.at("PName").rfind("Player0", 0), 0u);
-    // No ad orchestrator in this build: the interstitial is looked up and skipped.
+    // The services' ad orchestrator is asked for one interstitial after the match.
     const auto ads = run.Events("ad_placement");
     ASSERT_EQ(ads.size(), 1u);
-    EXPECT_EQ(ads[0]["found"], false);
+    EXPECT_EQ(ads[0]["found"], true);
 
     // Continue goes back to the main menu, which opens on mode selection.
     bool menu = false;
