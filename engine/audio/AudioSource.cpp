@@ -38,7 +38,11 @@ void AudioSource::OnDisable() {
     System().Remove(this);
 }
 
-void AudioSource::OnDestroy() { System().Remove(this); }
+void AudioSource::OnDestroy() {
+    AudioSystem& system = System();
+    system.Remove(this);
+    system.ForgetOneShot(this);
+}
 
 void AudioSource::Trace(const AudioClip* c, float vol, bool oneShot) const {
     engine::Trace& trace = Engine::Current().Service<engine::Trace>();
@@ -100,14 +104,27 @@ void AudioSource::PlayOneShot(const AudioClip* c, float volumeScale) {
 
 void AudioSource::PlayClipAtPoint(const AudioClip* c, const glm::vec3& position, float vol) {
     if (!c) return;
-    GameObject* o = GameObject::Create("One shot audio");
-    o->transform().SetPosition(position);
-    auto* s = o->AddComponent<AudioSource>();
+    AudioSystem& system = System();
+    AudioSource* s = system.TakeParkedOneShot();
+    if (s) {
+        // A parked one: woken without a clip, so waking plays nothing before Play below.
+        s->clip = nullptr;
+        s->mute = false;
+        s->loop = false;
+        s->transform().SetPosition(position);
+        s->gameObject().SetActive(true);
+    } else {
+        GameObject* o = GameObject::Create("One shot audio");
+        o->transform().SetPosition(position);
+        s = o->AddComponent<AudioSource>();
+    }
     s->clip = c;
     s->volume = vol;
     s->spatialBlend = 1.0f;
     s->Play();
-    Destroy(o, static_cast<float>(c->length()) + 0.05f);
+    // Parked when the temporary object of old would have been destroyed.
+    Engine& engine = Engine::Current();
+    system.KeepOneShot(s, engine.time().time + static_cast<double>(static_cast<float>(c->length()) + 0.05f));
 }
 
 bool AudioSource::isPlaying() const {

@@ -1,6 +1,7 @@
 #include "engine/core/Routine.h"
 
 #include "engine/core/AsyncOperation.h"
+#include "engine/core/ComponentPool.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -15,6 +16,14 @@ RoutineWait& Prepare(Routine::Handle h, RoutineWait::Kind kind) {
     return w;
 }
 } // namespace
+
+// Frames come from the engine's size-class pools, like components: a routine run
+// again and again reuses the frame an earlier run gave back.
+void* Routine::promise_type::operator new(std::size_t size) { return ComponentPool::Allocate(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    ComponentPool::Free(frame, size);
+}
 
 bool Coroutine::IsRunning() const { return Engine::Current().routines().IsRunning(id); }
 bool Coroutine::await_ready() const noexcept { return !IsRunning(); }

@@ -5,6 +5,7 @@
 // A routine runs synchronously to its first wait when started, then the engine
 // resumes it after Update once its wait is over.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -35,6 +36,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
+        // Frames come from the engine's size-class pools: a routine started again and
+        // again (a corpse's removal, a blink) reuses a frame given back before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

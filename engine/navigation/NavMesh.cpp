@@ -171,6 +171,8 @@ NavPathStatus NavMesh::FindPolyPath(NavPolyRef startRef, const glm::vec3& startP
         if (endRef == 0) return NavPathStatus::Invalid;
     }
 
+    // Room for a straightened corridor too: Straighten swaps its buffer with this one.
+    polys.reserve(static_cast<size_t>(kMaxPathPolys + kMaxRaycastPolys));
     polys.resize(kMaxPathPolys);
     int count = 0;
     const dtStatus status = query_->findPath(startRef, endRef, glm::value_ptr(startPos), glm::value_ptr(endPoint),
@@ -203,7 +205,7 @@ void NavMesh::Straighten(std::vector<NavPolyRef>& polys, const glm::vec3& start,
     // many corners as are in plain sight; keep the searched one if any ray fails.
     if (polys.size() < 2) return;
     const int maxCorners = static_cast<int>(polys.size()) + 2;
-    std::vector<float>& corners = pointScratch_;
+    std::vector<float>& corners = straightCorners_;
     corners.resize(static_cast<size_t>(maxCorners) * 3);
     int count = 0;
     if (dtStatusFailed(query_->findStraightPath(glm::value_ptr(start), glm::value_ptr(end), polys.data(),
@@ -212,8 +214,9 @@ void NavMesh::Straighten(std::vector<NavPolyRef>& polys, const glm::vec3& start,
         count < 3)
         return;
 
-    std::vector<NavPolyRef>& straight = straightScratch_;
+    std::vector<NavPolyRef>& straight = straightPolys_;
     straight.clear();
+    straight.reserve(static_cast<size_t>(kMaxPathPolys + kMaxRaycastPolys));
     dtPolyRef visited[kMaxRaycastPolys];
     dtPolyRef from = polys.front();
     for (int i = 0; i < count - 1;) {
@@ -236,7 +239,7 @@ void NavMesh::Straighten(std::vector<NavPolyRef>& polys, const glm::vec3& start,
         i = reached;
     }
     if (straight.empty() || straight.back() != polys.back()) return;
-    polys.assign(straight.begin(), straight.end());
+    polys.swap(straight); // both buffers stay: the corridor's old one is the next scratch
 }
 
 NavPathStatus NavMesh::FindPath(const glm::vec3& start, const glm::vec3& end,
@@ -246,14 +249,14 @@ NavPathStatus NavMesh::FindPath(const glm::vec3& start, const glm::vec3& end,
     const NavPolyRef startRef = FindNearestPoly(start, queryExtents_, startPoint);
     if (startRef == 0) return NavPathStatus::Invalid;
 
-    std::vector<NavPolyRef>& polys = pathScratch_;
+    std::vector<NavPolyRef>& polys = pathPolys_;
     glm::vec3 endPoint;
     const NavPathStatus status = FindPolyPath(startRef, startPoint, end, polys, endPoint);
     if (status == NavPathStatus::Invalid) return status;
 
     // A straight path has at most one corner per portal plus both ends.
     const int maxCorners = static_cast<int>(polys.size()) + 2;
-    std::vector<float>& points = pointScratch_;
+    std::vector<float>& points = pathCorners_;
     points.resize(static_cast<size_t>(maxCorners) * 3);
     int count = 0;
     if (dtStatusFailed(query_->findStraightPath(glm::value_ptr(startPoint), glm::value_ptr(endPoint), polys.data(),

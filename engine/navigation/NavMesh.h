@@ -113,12 +113,15 @@ private:
     glm::vec3 boundsMin_{0.0f};
     glm::vec3 boundsMax_{0.0f};
     glm::vec3 queryExtents_{1.0f, 2.0f, 1.0f};
-    // Kept between queries so path searches allocate nothing once they have grown.
-    mutable std::vector<NavPolyRef> pathScratch_;
-    mutable std::vector<NavPolyRef> straightScratch_;
-    mutable std::vector<float> pointScratch_;
     int tileCount_ = 0;
     int polygonCount_ = 0;
+    // Working buffers of the path queries, kept between them so planning allocates
+    // nothing once they have grown (queries are not used from several threads: the
+    // Detour query object is not either).
+    mutable std::vector<float> straightCorners_;  // Straighten: the first string-pulled corners
+    mutable std::vector<NavPolyRef> straightPolys_; // Straighten: the rebuilt corridor
+    mutable std::vector<NavPolyRef> pathPolys_;     // FindPath: the corridor
+    mutable std::vector<float> pathCorners_;        // FindPath: the corners as Detour writes them
 };
 
 } // namespace engine

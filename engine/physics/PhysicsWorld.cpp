@@ -110,7 +110,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     rec.userData = desc.userData;
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, nullptr);
     info.m_startWorldTransform = MakeTransform(desc.position, rotation);
-    rec.rigid = std::make_unique<btRigidBody>(info);
+    rec.rigid = impl_->TakeRigid(info);
+    rec.colliders = impl_->TakeColliderList();
     auto key = impl_->bodies.Emplace(std::move(rec));
     impl_->Rebuild(key.index);
     return {key.index, key.generation};
@@ -122,9 +123,10 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     impl_->Detach(*b);
     for (uint32_t slot : b->colliders) {
         impl_->RemoveIgnores(slot);
+        impl_->KeepShape(*impl_->colliders.AtIndex(slot));
         impl_->colliders.Erase({slot, impl_->colliders.GenerationAt(slot)});
     }
-    b->colliders.clear();
+    impl_->KeepParts(*b);
     impl_->bodies.Erase({id.index, id.generation});
 }
 

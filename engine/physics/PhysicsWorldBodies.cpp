@@ -88,24 +88,51 @@ void ValidateCollider(const char* where, const ColliderDesc& d) {
         Fail(where, "bounciness must be within 0..1");
 }
 
-std::unique_ptr<btConvexInternalShape> MakeShape(const ColliderDesc& d) {
+int ShapeKind(const ColliderDesc& d) {
+    switch (d.shape) {
+    case ColliderShape::Box: return 0;
+    case ColliderShape::Sphere: return 1;
+    case ColliderShape::Capsule: return d.direction == 0 ? 2 : d.direction == 2 ? 4 : 3;
+    }
+    return 0;
+}
+
+namespace {
+
+// A T in `at` (storage of a destroyed T), or a newly allocated one.
+template <class T, class... Args>
+T* Construct(void* at, Args&&... args) {
+    return at ? new (at) T(std::forward<Args>(args)...) : new T(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+std::unique_ptr<btConvexInternalShape> MakeShape(const ColliderDesc& d) { return MakeShape(d, nullptr); }
+
+std::unique_ptr<btConvexInternalShape> MakeShape(const ColliderDesc& d, std::unique_ptr<btConvexInternalShape> reuse) {
     Dims dims = EffectiveDims(d);
+    void* at = nullptr;
+    if (reuse) {
+        btConvexInternalShape* old = reuse.release();
+        old->~btConvexInternalShape(); // the same class is built in its place below
+        at = old;
+    }
     std::unique_ptr<btConvexInternalShape> shape;
     switch (d.shape) {
     case ColliderShape::Box: {
-        auto box = std::make_unique<btBoxShape>(ToBt(dims.half));
+        auto* box = Construct<btBoxShape>(at, ToBt(dims.half));
         // The margin sits inside the box; keep it well below the thinnest side.
         float thinnest = std::min({dims.half.x, dims.half.y, dims.half.z});
         box->setMargin(std::min(kBoxMargin, thinnest * 0.25f));
-        shape = std::move(box);
+        shape.reset(box);
         break;
     }
-    case ColliderShape::Sphere: shape = std::make_unique<btSphereShape>(dims.radius); break;
+    case ColliderShape::Sphere: shape.reset(Construct<btSphereShape>(at, dims.radius)); break;
     case ColliderShape::Capsule: {
         float cylinder = dims.height - 2.0f * dims.radius;
-        if (d.direction == 0) shape = std::make_unique<btCapsuleShapeX>(dims.radius, cylinder);
-        else if (d.direction == 2) shape = std::make_unique<btCapsuleShapeZ>(dims.radius, cylinder);
-        else shape = std::make_unique<btCapsuleShape>(dims.radius, cylinder);
+        if (d.direction == 0) shape.reset(Construct<btCapsuleShapeX>(at, dims.radius, cylinder));
+        else if (d.direction == 2) shape.reset(Construct<btCapsuleShapeZ>(at, dims.radius, cylinder));
+        else shape.reset(Construct<btCapsuleShape>(at, dims.radius, cylinder));
         break;
     }
     }
@@ -122,6 +149,48 @@ void PhysicsWorld::Impl::Detach(BodyRec& b) {
         ColliderRec* c = colliders.AtIndex(slot);
         if (c && c->object && c->object->getBroadphaseHandle()) world.removeCollisionObject(c->object.get());
     }
+}
+
+std::unique_ptr<btConvexInternalShape> PhysicsWorld::Impl::TakeShape(const ColliderDesc& d) {
+    std::vector<std::unique_ptr<btConvexInternalShape>>& spares = spareShapes[ShapeKind(d)];
+    std::unique_ptr<btConvexInternalShape> reuse;
+    if (!spares.empty()) {
+        reuse = std::move(spares.back());
+        spares.pop_back();
+    }
+    return MakeShape(d, std::move(reuse));
+}
+
+std::unique_ptr<btRigidBody> PhysicsWorld::Impl::TakeRigid(const btRigidBody::btRigidBodyConstructionInfo& info) {
+    if (spareRigids.empty()) return std::make_unique<btRigidBody>(info);
+    btRigidBody* rb = spareRigids.back().release();
+    spareRigids.pop_back();
+    rb->~btRigidBody();
+    return std::unique_ptr<btRigidBody>(new (rb) btRigidBody(info));
+}
+
+std::vector<uint32_t> PhysicsWorld::Impl::TakeColliderList() {
+    if (spareColliderLists.empty()) return {};
+    std::vector<uint32_t> list = std::move(spareColliderLists.back());
+    spareColliderLists.pop_back();
+    return list;
+}
+
+void PhysicsWorld::Impl::KeepCompound(std::unique_ptr<btCompoundShape> compound) {
+    if (!compound || compound->getDynamicAabbTree()) return; // trees are rare: let them go
+    for (int i = compound->getNumChildShapes() - 1; i >= 0; --i) compound->removeChildShapeByIndex(i);
+    spareCompounds.push_back(std::move(compound));
+}
+
+void PhysicsWorld::Impl::KeepShape(ColliderRec& c) {
+    if (c.shape) spareShapes[ShapeKind(c.desc)].push_back(std::move(c.shape));
+}
+
+void PhysicsWorld::Impl::KeepParts(BodyRec& b) {
+    if (b.rigid) spareRigids.push_back(std::move(b.rigid));
+    KeepCompound(std::move(b.compound));
+    b.colliders.clear();
+    spareColliderLists.push_back(std::move(b.colliders));
 }
 
 void PhysicsWorld::Impl::ApplyFactors(BodyRec& b) {
@@ -214,8 +283,10 @@ void PhysicsWorld::Impl::Rebuild(uint32_t slot) {
     const btTransform pose = Pose(b);
     Detach(b);
 
-    std::vector<const ColliderRec*> solid;
-    std::vector<uint32_t> solidSlots;
+    std::vector<const ColliderRec*>& solid = rebuildSolid;
+    std::vector<uint32_t>& solidSlots = rebuildSolidSlots;
+    solid.clear();
+    solidSlots.clear();
     b.triggerCount = 0;
     for (uint32_t cs : b.colliders) {
         ColliderRec& c = *colliders.AtIndex(cs);
@@ -229,7 +300,6 @@ void PhysicsWorld::Impl::Rebuild(uint32_t slot) {
     }
 
     const bool dynamic = IsDynamic(b);
-    std::unique_ptr<btCompoundShape> oldCompound = std::move(b.compound);
     btCollisionShape* shape = nullptr;
     btVector3 inertia(0, 0, 0);
     btTransform frame = btTransform::getIdentity();
@@ -244,8 +314,21 @@ void PhysicsWorld::Impl::Rebuild(uint32_t slot) {
         // children costs less, and rays and sweeps through a tree allocate a stack
         // on every query.
         const bool tree = solid.size() > kCompoundTreeChildren;
-        b.compound = std::make_unique<btCompoundShape>(tree, static_cast<int>(solid.size()));
-        std::vector<float> masses(solid.size(), 0.0f);
+        // The body's compound (or a kept one) is emptied and filled again; it is out of
+        // the world, so nothing Bullet tracks still refers to its children.
+        if (b.compound && (b.compound->getDynamicAabbTree() != nullptr) != tree) {
+            KeepCompound(std::move(b.compound));
+        }
+        if (b.compound) {
+            for (int i = b.compound->getNumChildShapes() - 1; i >= 0; --i) b.compound->removeChildShapeByIndex(i);
+        } else if (!tree && !spareCompounds.empty()) {
+            b.compound = std::move(spareCompounds.back());
+            spareCompounds.pop_back();
+        } else {
+            b.compound = std::make_unique<btCompoundShape>(tree, static_cast<int>(solid.size()));
+        }
+        std::vector<float>& masses = rebuildMasses;
+        masses.assign(solid.size(), 0.0f);
         if (dynamic && !solid.empty()) {
             // Uniform density: the centre of mass is the volume-weighted centre.
             float totalVolume = 0.0f;
@@ -262,11 +345,13 @@ void PhysicsWorld::Impl::Rebuild(uint32_t slot) {
         btTransform inverse = frame.inverse();
         for (const ColliderRec* c : solid)
             b.compound->addChildShape(inverse * ColliderLocal(c->desc), c->shape.get());
+        b.compound->recalculateLocalAabb(); // as a new compound's: only its children's bounds
         if (dynamic) {
             inertia = solid.empty() ? btVector3(1, 1, 1) * (0.1f * b.mass) : CompoundInertia(solid, inverse, masses);
         }
         shape = b.compound.get();
     }
+    if (solid.size() == 1) KeepCompound(std::move(b.compound)); // after the rigid body no longer uses it
     b.frame = frame;
     b.frameInverse = frame.inverse();
     b.hasSolid = !solid.empty();
@@ -307,7 +392,6 @@ void PhysicsWorld::Impl::Rebuild(uint32_t slot) {
         ColliderRec& c = *colliders.AtIndex(cs);
         if (c.enabled && c.desc.isTrigger) AttachOwnObject(b, slot, cs, c, pose);
     }
-    // oldCompound is released here, after nothing refers to it any more.
 }
 
 void PhysicsWorld::Impl::MarkForRebuild(uint32_t slot) {
@@ -325,6 +409,7 @@ void PhysicsWorld::Impl::Flush() {
         Rebuild(p.slot);
     }
     pendingRebuilds.clear();
+    for (RetiredShape& r : retiredShapes) spareShapes[r.kind].push_back(std::move(r.shape));
     retiredShapes.clear();
 }
 

@@ -24,7 +24,7 @@ ColliderId PhysicsWorld::AddCollider(BodyId body, const ColliderDesc& desc) {
     rec.body = body.index;
     rec.desc = desc;
     rec.desc.rotation = glm::normalize(desc.rotation);
-    rec.shape = MakeShape(rec.desc);
+    rec.shape = impl_->TakeShape(rec.desc);
     auto key = impl_->colliders.Emplace(std::move(rec));
     ColliderRec& c = *impl_->colliders.AtIndex(key.index);
     c.shape->setUserIndex(static_cast<int>(key.index));
@@ -45,7 +45,7 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     // Searched from the back: a body losing all its colliders loses them last to first.
     auto it = std::find(b.colliders.rbegin(), b.colliders.rend(), id.index);
     if (it != b.colliders.rend()) b.colliders.erase(std::next(it).base());
-    impl_->retiredShapes.push_back(std::move(c->shape));
+    impl_->retiredShapes.push_back({ShapeKind(c->desc), std::move(c->shape)});
     impl_->MarkForRebuild(bodySlot);
     impl_->RemoveIgnores(id.index);
     impl_->colliders.Erase({id.index, id.generation});

@@ -88,6 +88,13 @@ void ValidateCollider(const char* where, const ColliderDesc& d);
 
 std::unique_ptr<btConvexInternalShape> MakeShape(const ColliderDesc& d);
 
+// The Bullet class a collider's shape is built as: box, sphere, capsule along x, y, z.
+constexpr int kShapeKinds = 5;
+int ShapeKind(const ColliderDesc& d);
+// Builds the shape for d in the storage of `reuse` (a shape of the same kind, which is
+// destroyed first), so it comes out as a new one would; allocates when reuse is null.
+std::unique_ptr<btConvexInternalShape> MakeShape(const ColliderDesc& d, std::unique_ptr<btConvexInternalShape> reuse);
+
 inline btTransform ColliderLocal(const ColliderDesc& d) { return MakeTransform(d.center, glm::normalize(d.rotation)); }
 
 // --- records ---------------------------------------------------------------------------
@@ -181,8 +188,24 @@ struct PhysicsWorld::Impl {
         uint64_t mark;
     };
     std::vector<PendingRebuild> pendingRebuilds;
-    std::vector<std::unique_ptr<btConvexInternalShape>> retiredShapes;
+    struct RetiredShape {
+        int kind;
+        std::unique_ptr<btConvexInternalShape> shape;
+    };
+    std::vector<RetiredShape> retiredShapes;
     uint64_t nextRebuildMark = 1;
+
+    // Parts of destroyed bodies and removed colliders, kept for the next ones: an
+    // object whose colliders or body are switched off and on again (a pooled
+    // projectile or soldier) gets them back without allocating.
+    std::vector<std::unique_ptr<btRigidBody>> spareRigids;
+    std::vector<std::unique_ptr<btCompoundShape>> spareCompounds; // empty, without a tree
+    std::vector<std::vector<uint32_t>> spareColliderLists;       // empty
+    std::vector<std::unique_ptr<btConvexInternalShape>> spareShapes[kShapeKinds];
+    // Scratch of Rebuild.
+    std::vector<const ColliderRec*> rebuildSolid;
+    std::vector<uint32_t> rebuildSolidSlots;
+    std::vector<float> rebuildMasses;
 
     // Scratch for queries.
     btSphereShape querySphere{0.5f};
@@ -330,6 +353,17 @@ struct PhysicsWorld::Impl {
 
     // --- building bodies -------------------------------------------------------------
     void Detach(BodyRec& b);
+
+    // A shape for a new collider, built in a kept one of its kind when there is one.
+    std::unique_ptr<btConvexInternalShape> TakeShape(const ColliderDesc& d);
+    // A rigid body as new, built in a kept one when there is one.
+    std::unique_ptr<btRigidBody> TakeRigid(const btRigidBody::btRigidBodyConstructionInfo& info);
+    std::vector<uint32_t> TakeColliderList();
+    // Keeps the shape of a collider of a detached body that is about to be erased.
+    void KeepShape(ColliderRec& c);
+    // Keeps the rigid body, compound and collider list of a detached body about to be erased.
+    void KeepParts(BodyRec& b);
+    void KeepCompound(std::unique_ptr<btCompoundShape> compound);
 
     void ApplyFactors(BodyRec& b);
 

@@ -13,6 +13,8 @@ public:
     static int32_t GetInt(std::string_view key);        // absent: 0
     static float GetFloat(std::string_view key);        // absent: 0.0
     static std::string GetString(std::string_view key); // absent: ""
+    // Into a kept string, reusing its buffer; false (out empty) when absent.
+    static bool GetString(std::string_view key, std::string& out);
     static void SetInt(std::string_view key, int32_t value);
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);

@@ -29,6 +29,8 @@ constexpr const char* kCreateTable =
 constexpr const char* kSelect = "SELECT key, type, value FROM prefs WHERE key = ?1";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
 constexpr const char* kList = "SELECT key, type, value FROM prefs ORDER BY key";
+// Changes when another connection commits to the file (not for this one's own writes).
+constexpr const char* kDataVersion = "PRAGMA data_version";
 
 constexpr const char* kLockedText = "the save file is locked by another program";
 
@@ -232,7 +234,8 @@ constexpr const char* kSideFiles[] = {"-journal", "-wal", "-shm"};
 // ---- connections ----------------------------------------------------------------
 
 bool PrefStore::Connection::Prepare(std::string& reason) {
-    for (auto [stmt, sql] : {std::pair{&select, kSelect}, std::pair{&upsert, kUpsert}, std::pair{&list, kList}}) {
+    for (auto [stmt, sql] : {std::pair{&select, kSelect}, std::pair{&upsert, kUpsert}, std::pair{&list, kList},
+                             std::pair{&dataVersion, kDataVersion}}) {
         int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
         if (rc != SQLITE_OK) {
             reason = ErrorText(db, rc);
@@ -243,7 +246,7 @@ bool PrefStore::Connection::Prepare(std::string& reason) {
 }
 
 void PrefStore::Connection::Close() {
-    for (sqlite3_stmt** stmt : {&select, &upsert, &list}) {
+    for (sqlite3_stmt** stmt : {&select, &upsert, &list, &dataVersion}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -405,6 +408,7 @@ void PrefStore::Close() {
     batchDepth_ = 0;
     batchInFile_ = false;
     batchKeys_.clear();
+    cache_.clear();
 }
 
 bool PrefStore::Open(const std::string& path) {
@@ -446,6 +450,7 @@ bool PrefStore::Open(const std::string& path) {
     }
     CopyFileToMemory(busyTimeoutMs_);
     state_ = PrefState::Saving;
+    LoadCache();
     return true;
 }
 
@@ -646,6 +651,7 @@ bool PrefStore::AttachForWriting(int timeoutMs, bool& fresh, PrefProblem& proble
 
 bool PrefStore::OpenMemory(std::string& reason) {
     memory_.Close();
+    cache_.clear();
     int rc = sqlite3_open_v2(":memory:", &memory_.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) rc = Exec(memory_.db, kCreateTable);
     if (rc != SQLITE_OK) {
@@ -711,6 +717,7 @@ void PrefStore::EnterPending(PrefProblem problem, const std::string& detail) {
     problem_ = problem;
     problemText_ = detail;
     retryScheduled_ = false;
+    LoadCache(); // reads go to memory from now on
     Report("Preferences store " + path_ + " cannot be written: " + detail +
            "; changes are kept in memory until it can be.");
     if (savingListener_) savingListener_(false, problemText_);
@@ -773,6 +780,7 @@ bool PrefStore::TryWriteThrough(int timeoutMs) {
     problemText_.clear();
     retryScheduled_ = false;
     CopyFileToMemory(busyTimeoutMs_); // the mirror follows the file again, with what others wrote
+    LoadCache();
     Report("Preferences store " + path_ + " can be written again; wrote " + std::to_string(written) +
            (written == 1 ? " pending change." : " pending changes."));
     if (savingListener_) savingListener_(true, problemText_);
@@ -812,29 +820,125 @@ auto PrefStore::WithRow(std::string_view key, Fn fn) {
     return fn(row);
 }
 
+void PrefStore::LoadCache() {
+    cache_.clear();
+    if (state_ != PrefState::Saving && state_ != PrefState::Pending && state_ != PrefState::Memory) return;
+    auto load = [this](sqlite3_stmt* list) {
+        if (!list) return SQLITE_DONE;
+        StatementScope scope{list};
+        int rc;
+        while ((rc = sqlite3_step(list)) == SQLITE_ROW) {
+            Row row = DecodeRow(list);
+            if (!row) continue;
+            const unsigned char* key = sqlite3_column_text(list, 0);
+            int bytes = sqlite3_column_bytes(list, 0);
+            cache_.insert_or_assign(std::string(reinterpret_cast<const char*>(key), static_cast<size_t>(bytes)),
+                                    std::move(row->second));
+        }
+        return rc;
+    };
+    Connection& from = Reader();
+    // The version first: a commit by another program between the two only costs a reload.
+    if (&from == &file_) ReadDataVersion(cacheVersion_);
+    if (load(from.list) == SQLITE_DONE) return;
+    // The file could not be listed: the mirror answers, as a failed read would.
+    cache_.clear();
+    if (&from != &memory_) load(memory_.list);
+}
+
+int PrefStore::ReadDataVersion(int64_t& version) {
+    sqlite3_stmt* stmt = file_.dataVersion;
+    if (!stmt) return SQLITE_MISUSE;
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) version = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
+bool PrefStore::Cached() {
+    if (state_ == PrefState::Pending || state_ == PrefState::Memory) return true;
+    if (state_ != PrefState::Saving) return false;
+    // Another program (the prefs tool) may have written the file: then read it again.
+    int64_t version = 0;
+    const int rc = ReadDataVersion(version);
+    if (rc != SQLITE_OK) {
+        ReadFailed(rc, ErrorText(file_.db, rc)); // now Pending: answered from memory
+        return true;
+    }
+    if (version != cacheVersion_) LoadCache();
+    return true;
+}
+
+const Value* PrefStore::CachedValue(std::string_view key) const {
+    auto it = cache_.find(key);
+    return it == cache_.end() ? nullptr : &it->second;
+}
+
 bool PrefStore::HasKey(std::string_view key) {
+    if (Cached()) return CachedValue(key) != nullptr;
     return WithRow(key, [](const Row& row) { return row.has_value(); });
 }
 
 int32_t PrefStore::GetInt(std::string_view key) {
+    if (Cached()) {
+        const Value* v = CachedValue(key);
+        const int32_t* i = v ? std::get_if<int32_t>(v) : nullptr;
+        return i ? *i : 0;
+    }
     return WithRow(key, [](const Row& row) -> int32_t {
         return row && row->first == PrefType::Int ? std::get<int32_t>(row->second) : 0;
     });
 }
 
 float PrefStore::GetFloat(std::string_view key) {
+    if (Cached()) {
+        const Value* v = CachedValue(key);
+        const float* f = v ? std::get_if<float>(v) : nullptr;
+        return f ? *f : 0.0f;
+    }
     return WithRow(key, [](const Row& row) -> float {
         return row && row->first == PrefType::Float ? std::get<float>(row->second) : 0.0f;
     });
 }
 
 std::string PrefStore::GetString(std::string_view key) {
+    if (Cached()) {
+        const Value* v = CachedValue(key);
+        const std::string* text = v ? std::get_if<std::string>(v) : nullptr;
+        return text ? *text : std::string();
+    }
     return WithRow(key, [](const Row& row) -> std::string {
         return row && row->first == PrefType::String ? std::get<std::string>(row->second) : std::string();
     });
 }
 
+bool PrefStore::GetString(std::string_view key, std::string& out) {
+    if (!Cached()) {
+        std::optional<PrefEntry> entry = Find(key);
+        const bool found = entry && entry->type == PrefType::String;
+        if (found) out.assign(entry->text);
+        else out.clear();
+        return found;
+    }
+    const Value* v = CachedValue(key);
+    const std::string* text = v ? std::get_if<std::string>(v) : nullptr;
+    if (!text) {
+        out.clear();
+        return false;
+    }
+    out.assign(*text);
+    return true;
+}
+
 std::optional<PrefEntry> PrefStore::Find(std::string_view key) {
+    if (Cached()) {
+        const Value* v = CachedValue(key);
+        if (!v) return std::nullopt;
+        const PrefType type = std::holds_alternative<int32_t>(*v) ? PrefType::Int
+                              : std::holds_alternative<float>(*v) ? PrefType::Float
+                                                                  : PrefType::String;
+        return PrefEntry{std::string(key), type, FormatValue(*v)};
+    }
     return WithRow(key, [key](const Row& row) -> std::optional<PrefEntry> {
         if (!row) return std::nullopt;
         return PrefEntry{std::string(key), row->first, FormatValue(row->second)};
@@ -843,6 +947,16 @@ std::optional<PrefEntry> PrefStore::Find(std::string_view key) {
 
 std::vector<PrefEntry> PrefStore::List() {
     std::vector<PrefEntry> entries;
+    if (Cached()) {
+        entries.reserve(cache_.size());
+        for (const auto& [key, value] : cache_) {
+            const PrefType type = std::holds_alternative<int32_t>(value) ? PrefType::Int
+                                  : std::holds_alternative<float>(value) ? PrefType::Float
+                                                                         : PrefType::String;
+            entries.push_back({key, type, FormatValue(value)});
+        }
+        return entries;
+    }
     Connection& from = Reader();
     int rc = ListRows(from.list, entries);
     if (rc != SQLITE_DONE) {
@@ -869,7 +983,7 @@ bool PrefStore::CanWrite(std::string_view key) {
 
 bool PrefStore::SetInt(std::string_view key, int32_t value) {
     if (!CanWrite(key)) return false;
-    return Write(key, PrefType::Int, std::to_string(value),
+    return Write(key, PrefType::Int, std::to_string(value), Value{value},
                  [value](sqlite3_stmt* stmt) { return sqlite3_bind_int64(stmt, 3, value); });
 }
 
@@ -879,18 +993,18 @@ bool PrefStore::SetFloat(std::string_view key, float value) {
         Report("Preference '" + std::string(key) + "' was not saved: NaN is not a storable value.");
         return false;
     }
-    return Write(key, PrefType::Float, FormatFloat(value),
+    return Write(key, PrefType::Float, FormatFloat(value), Value{value},
                  [value](sqlite3_stmt* stmt) { return sqlite3_bind_double(stmt, 3, static_cast<double>(value)); });
 }
 
 bool PrefStore::SetString(std::string_view key, std::string_view value) {
     if (!CanWrite(key)) return false;
-    return Write(key, PrefType::String, std::string(value), [value](sqlite3_stmt* stmt) {
+    return Write(key, PrefType::String, std::string(value), Value{std::string(value)}, [value](sqlite3_stmt* stmt) {
         return sqlite3_bind_text64(stmt, 3, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
     });
 }
 
-bool PrefStore::Write(std::string_view key, PrefType type, const std::string& text,
+bool PrefStore::Write(std::string_view key, PrefType type, const std::string& text, Value value,
                       const std::function<int(sqlite3_stmt*)>& bindValue) {
     std::string error;
     bool saved = false;
@@ -919,6 +1033,9 @@ bool PrefStore::Write(std::string_view key, PrefType type, const std::string& te
         Report("Could not keep preference '" + std::string(key) + "' in memory: " + error);
         return false;
     }
+    // Reads see it now: it is in the file, or in the memory store reads go to.
+    if (auto it = cache_.find(key); it != cache_.end()) it->second = std::move(value);
+    else cache_.emplace(std::string(key), std::move(value));
     if (state_ == PrefState::Pending && dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
     if (batchDepth_ > 0 && batchKeys_.find(key) == batchKeys_.end()) batchKeys_.emplace(key);
     // The statements are reset, so the listener may itself read or write preferences.

@@ -9,12 +9,19 @@
 // While the file is locked by another program or cannot be written, the store keeps
 // going in memory: reads see the values set meanwhile, and the changes are written
 // through (the latest value of each key) once the file can be written again.
+//
+// Reads are answered from a copy of the values kept in this object: filled when the
+// store opens, changed with every set, batch and failure, and filled again when
+// another program has committed to the file (SQLite's data version), so a read
+// allocates nothing. Read-only stores read the file itself.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -108,6 +115,9 @@ public:
     int32_t GetInt(std::string_view key);
     float GetFloat(std::string_view key);
     std::string GetString(std::string_view key);
+    // The string into out (its buffer is reused, so a kept string reads without
+    // allocating); false, with out emptied, when the key holds no string.
+    bool GetString(std::string_view key, std::string& out);
     std::optional<PrefEntry> Find(std::string_view key);
     // All entries sorted by key in byte order.
     std::vector<PrefEntry> List();
@@ -153,6 +163,7 @@ private:
         sqlite3_stmt* select = nullptr;
         sqlite3_stmt* upsert = nullptr;
         sqlite3_stmt* list = nullptr;
+        sqlite3_stmt* dataVersion = nullptr;
         bool Prepare(std::string& reason);
         void Close();
     };
@@ -180,11 +191,19 @@ private:
     // Runs the upsert with key, type and the value bindValue binds on the connections
     // the state calls for, then tells the listener; failures go to the message sink.
     bool Write(std::string_view key, PrefType type, const std::string& text,
-               const std::function<int(sqlite3_stmt*)>& bindValue);
+               std::variant<int32_t, float, std::string> value, const std::function<int(sqlite3_stmt*)>& bindValue);
     void Report(const std::string& message) const;
     // The file failed during a batch: undo the batch's file transaction and keep all of
     // its keys pending, so they reach the file together once it can be written.
     void DropBatchFromFile();
+    // The read copy: true when reads are answered from it (writable and memory stores),
+    // after reloading it when another program has written the file since it was filled.
+    bool Cached();
+    // The file's data version into version; SQLITE_OK or the error.
+    int ReadDataVersion(int64_t& version);
+    // Refills the read copy from the connection reads would go to.
+    void LoadCache();
+    const std::variant<int32_t, float, std::string>* CachedValue(std::string_view key) const;
 
     Connection file_;
     Connection memory_; // the values while Pending or in Memory; a mirror of the file while Saving
@@ -201,6 +220,8 @@ private:
     int batchDepth_ = 0;
     bool batchInFile_ = false; // the batch's transaction is open on the file
     std::set<std::string, std::less<>> batchKeys_;
+    std::map<std::string, std::variant<int32_t, float, std::string>, std::less<>> cache_;
+    int64_t cacheVersion_ = 0; // the file's data version when cache_ was filled from it
     WriteListener listener_;
     SavingListener savingListener_;
     MessageSink sink_;

@@ -39,18 +39,31 @@ void PhysicsSystem::RemoveLive(std::vector<T*>& list, T& item) {
 
 void PhysicsSystem::AddBody(Rigidbody& body) {
     AddLive(bodies_, body);
-    bodyByObject_.emplace(&body.gameObject(), &body);  // a second body on one object waits its turn
+    MapBody(body.gameObject(), body); // a second body on one object waits its turn
+}
+
+void PhysicsSystem::MapBody(const GameObject& object, Rigidbody& body) {
+    if (bodyByObject_.find(&object) != bodyByObject_.end()) return;
+    if (spareBodyNodes_.empty()) {
+        bodyByObject_.emplace(&object, &body);
+        return;
+    }
+    BodyMap::node_type node = std::move(spareBodyNodes_.back());
+    spareBodyNodes_.pop_back();
+    node.key() = &object;
+    node.mapped() = &body;
+    bodyByObject_.insert(std::move(node));
 }
 
 void PhysicsSystem::RemoveBody(Rigidbody& body) {
     RemoveLive(bodies_, body);
     auto it = bodyByObject_.find(&body.gameObject());
     if (it == bodyByObject_.end() || it->second != &body) return;
-    bodyByObject_.erase(it);
+    spareBodyNodes_.push_back(bodyByObject_.extract(it));
     for (const auto& c : body.gameObject().components()) {
         auto* other = dynamic_cast<Rigidbody*>(c.get());
         if (other && other != &body && other->liveIndex_ >= 0) {
-            bodyByObject_.emplace(&body.gameObject(), other);
+            MapBody(body.gameObject(), *other);
             break;
         }
     }

@@ -84,7 +84,11 @@ private:
     PhysicsWorld world_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
-    std::unordered_map<const GameObject*, Rigidbody*> bodyByObject_;  // live bodies by their object
+    using BodyMap = std::unordered_map<const GameObject*, Rigidbody*>;
+    // Enters body as the one of its object unless the object has one; reuses a kept node.
+    void MapBody(const GameObject& object, Rigidbody& body);
+    BodyMap bodyByObject_;  // live bodies by their object
+    std::vector<BodyMap::node_type> spareBodyNodes_; // nodes of bodies gone, for the next ones
     std::vector<ObjectId> pending_;       // colliders waiting for a carrier
     std::vector<ContactEvent> events_;    // this step's events, copied: callbacks may touch the world
     std::vector<ColliderId> overlapScratch_;

@@ -227,10 +227,12 @@ void Rigidbody::OnEnable() {
     hasMovePosition_ = hasMoveRotation_ = false;
     system.AddBody(*this);
     // Claim the live colliders of this object and its children that no nearer body carries.
-    std::vector<Collider*> found;
+    std::vector<Collider*>& found = claimScratch_;
+    found.clear();
     gameObject().GetComponentsInChildren<Collider>(found);
     for (Collider* c : found)
         if (c->liveIndex_ >= 0 && c->CarriedByBodies()) c->Rehome(nullptr);
+    found.clear();
 }
 
 void Rigidbody::OnDisable() {
@@ -249,6 +251,9 @@ void Rigidbody::OnDisable() {
     } else {
         for (Collider* c : carried) c->Rehome(this);
     }
+    // The list's storage stays with the body for its next life.
+    carried.clear();
+    if (colliders_.empty()) colliders_.swap(carried);
     system.world().DestroyBody(old);
     system.RemoveBody(*this);
 }

@@ -142,6 +142,7 @@ private:
 
     BodyId body_;
     std::vector<Collider*> colliders_;  // carried colliders, in attach order
+    std::vector<Collider*> claimScratch_; // OnEnable: the colliders below, kept between uses
     int liveIndex_ = -1;                // position in the system's live list
     int depth_ = 0;                     // Rigidbodies above this one: parents' poses are written first
     glm::vec3 syncPosition_{0.0f};      // transform pose as last pushed or written
