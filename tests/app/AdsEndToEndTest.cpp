@@ -227,3 +227,21 @@ TEST_F(AdsEndToEndTest, WithNoNetworkReadyTheCrossPromotionAdShowsAndOpensItsSto
 }
 
 } // namespace
+
+// Free cash in the main menu: the offer's pop-up starts a rewarded video; watched to
+// the end it pays 500 into the wallet.
+TEST_F(AdsEndToEndTest, FreeCashInTheMenuPaysItsAmountAfterTheVideo) {
+    std::ostringstream s;
+    s << "0.5 call StarterScriptConsent.AcceptBtnClicked\n"
+      << "8.0 tap FreeCashButton\n"
+      << "8.5 tap PopUp/MainButton\n"
+      << 8.6 + kAdSeconds + 0.5 << " tap AdScreen/CloseButton\n"
+      << 8.6 + kAdSeconds + 1.5 << " quit\n";
+    const AdsRun run = Play(s.str());
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(run.prefs.at("TotalCoins"), "500");
+    const auto rewards = Events(run.trace, "ad_reward");
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ((*rewards[0])["reward"], "FreeCash");
+    EXPECT_EQ((*rewards[0])["amount"], 500);
+}
