@@ -65,15 +65,17 @@ void CheckArena(const IncludeResolver& resolver, const engine::Template& file, c
     }
 
     std::set<std::string> entries;
-    if (const json* pool = IncludeResolver::Fields(rootComps, "PoolManager"); pool && pool->contains("entries") && (*pool)["entries"].is_array()) {
-        const json& list = (*pool)["entries"];
+    const json* poolManager = IncludeResolver::Fields(rootComps, "PoolManager");
+    if (poolManager && poolManager->contains("entries") && (*poolManager)["entries"].is_array()) {
+        const json& list = (*poolManager)["entries"];
         for (const json& e : list)
             if (e.is_object()) entries.insert(e.value("name", std::string()));
         for (size_t i = 0; i < list.size(); ++i) {
             const json& e = list[i];
             if (!e.is_object() || !e.contains("prefab") || !e["prefab"].is_string()) continue;
             const IncludeResolver::Components made = resolver.ComponentsOfTemplate(e["prefab"].get<std::string>());
-            if (const json* h = IncludeResolver::Fields(made, "TDM_Handler"); h && !entries.count(h->value("poolName", std::string())))
+            const json* h = IncludeResolver::Fields(made, "TDM_Handler");
+            if (h && !entries.count(h->value("poolName", std::string())))
                 error(f + "/objects/0/components: pool entry " + std::to_string(i) + " (\"" + e.value("name", std::string()) +
                       "\") makes soldiers that respawn from the pool entry \"" + h->value("poolName", std::string()) +
                       "\", which the arena's PoolManager does not have");
@@ -95,8 +97,8 @@ void CheckArena(const IncludeResolver& resolver, const engine::Template& file, c
                 if (firstList.empty()) firstList = at;
                 if (const json* holder = AtPath(roots, n->get<std::string>())) {
                     const IncludeResolver::Components listComps = resolver.ComponentsOf(*holder);
-                    if (const json* list = IncludeResolver::Fields(listComps, "SoldierNames"); list && list->contains("Names") &&
-                                                                           (*list)["Names"].is_array())
+                    const json* list = IncludeResolver::Fields(listComps, "SoldierNames");
+                    if (list && list->contains("Names") && (*list)["Names"].is_array())
                         for (const json& name : (*list)["Names"])
                             if (name.is_string()) names.insert(name.get<std::string>());
                 }
