@@ -1,9 +1,12 @@
 #include "app/runner/ArenaContentChecker.h"
 
+#include <algorithm>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "app/runner/ComponentWalker.h"
+#include "app/runner/IncludeResolver.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Template.h"
 #include "engine/registry/ContentError.h"
@@ -16,59 +19,6 @@ using nlohmann::json;
 namespace {
 
 const char* const kArenaSuffix = "_TDM";
-constexpr int kMaxIncludeDepth = 32;
-
-// An object of a file with its JSON path.
-struct Placed {
-    const json* object;
-    std::string at;
-};
-
-// The components of an object as built: its template's root components (followed
-// through nested includes) with the object's own fields laid over those of the same
-// type, then its other components.
-std::vector<json> EffectiveComponents(engine::ContentLibrary& content, const json& object, int depth = 0) {
-    std::vector<json> result;
-    if (!object.is_object()) return result;
-    if (auto t = object.find("template"); t != object.end() && t->is_string() && depth < kMaxIncludeDepth) {
-        try {
-            if (const engine::Template* tmpl = content.FindTemplate(t->get<std::string>())) {
-                const json& doc = tmpl->doc();
-                if (doc.contains("objects") && doc["objects"].is_array() && !doc["objects"].empty())
-                    result = EffectiveComponents(content, doc["objects"][0], depth + 1);
-            }
-        } catch (const engine::ContentError&) {
-        }
-    }
-    if (auto comps = object.find("components"); comps != object.end() && comps->is_array()) {
-        for (const json& c : *comps) {
-            if (!c.is_object()) continue;
-            bool merged = false;
-            for (json& r : result) {
-                if (r.value("type", std::string()) != c.value("type", std::string())) continue;
-                for (auto it = c.begin(); it != c.end(); ++it) r[it.key()] = it.value();
-                merged = true;
-                break;
-            }
-            if (!merged) result.push_back(c);
-        }
-    }
-    return result;
-}
-
-const json* Find(const std::vector<json>& comps, const char* type) {
-    for (const json& c : comps)
-        if (c.value("type", std::string()) == type) return &c;
-    return nullptr;
-}
-
-// Every object of the file, depth first, with its path.
-void Walk(const json& object, const std::string& at, std::vector<Placed>& out) {
-    if (!object.is_object()) return;
-    out.push_back({&object, at});
-    if (auto kids = object.find("children"); kids != object.end() && kids->is_array())
-        for (size_t i = 0; i < kids->size(); ++i) Walk((*kids)[i], at + "/children/" + std::to_string(i), out);
-}
 
 // The object at a scene path ("Root/Child/...") of the file, or null.
 const json* AtPath(const json& roots, const std::string& path) {
@@ -95,80 +45,80 @@ const json* AtPath(const json& roots, const std::string& path) {
     return found;
 }
 
-size_t Count(const json& c, const char* key) {
+size_t ArenaCount(const json& c, const char* key) {
     auto it = c.find(key);
     return it != c.end() && it->is_array() ? it->size() : 0;
 }
 
-void CheckArena(engine::ContentLibrary& content, const engine::Template& file, const ArenaContentChecker::Sink& error) {
-    const json& doc = file.doc();
-    if (!doc.contains("objects") || !doc["objects"].is_array() || doc["objects"].empty()) return;
-    const json& roots = doc["objects"];
+void CheckArena(const IncludeResolver& resolver, const engine::Template& file, const ArenaContentChecker::Sink& error) {
+    const json* rootObject = ComponentWalker::Root(file);
+    if (!rootObject) return;
+    const json& roots = *ComponentWalker::Roots(file);
     const std::string f = file.file() + ": ";
 
-    const std::vector<json> rootComps = EffectiveComponents(content, roots[0]);
-    const json* manager = Find(rootComps, "TDM_Manager");
+    const IncludeResolver::Components rootComps = resolver.ComponentsOf(*rootObject);
+    const json* manager = IncludeResolver::Fields(rootComps, "TDM_Manager");
     if (!manager) {
         error(f + "/objects/0/components: no TDM_Manager (an arena template carries one on its root)");
-    } else if (Count(*manager, "playerPos") == 0) {
+    } else if (ArenaCount(*manager, "playerPos") == 0) {
         error(f + "/objects/0/components: the TDM_Manager has no spawn points for the player (playerPos)");
     }
 
     std::set<std::string> entries;
-    if (const json* pool = Find(rootComps, "PoolManager"); pool && pool->contains("entries") && (*pool)["entries"].is_array()) {
-        const json& list = (*pool)["entries"];
+    const json* poolManager = IncludeResolver::Fields(rootComps, "PoolManager");
+    if (poolManager && poolManager->contains("entries") && (*poolManager)["entries"].is_array()) {
+        const json& list = (*poolManager)["entries"];
         for (const json& e : list)
             if (e.is_object()) entries.insert(e.value("name", std::string()));
         for (size_t i = 0; i < list.size(); ++i) {
             const json& e = list[i];
             if (!e.is_object() || !e.contains("prefab") || !e["prefab"].is_string()) continue;
-            const std::vector<json> made = EffectiveComponents(content, json{{"template", e["prefab"]}});
-            if (const json* h = Find(made, "TDM_Handler"); h && !entries.count(h->value("poolName", std::string())))
+            const IncludeResolver::Components made = resolver.ComponentsOfTemplate(e["prefab"].get<std::string>());
+            const json* h = IncludeResolver::Fields(made, "TDM_Handler");
+            if (h && !entries.count(h->value("poolName", std::string())))
                 error(f + "/objects/0/components: pool entry " + std::to_string(i) + " (\"" + e.value("name", std::string()) +
                       "\") makes soldiers that respawn from the pool entry \"" + h->value("poolName", std::string()) +
                       "\", which the arena's PoolManager does not have");
         }
     }
 
-    std::vector<Placed> objects;
-    for (size_t i = 0; i < roots.size(); ++i) Walk(roots[i], "/objects/" + std::to_string(i), objects);
     size_t soldiers = 0;
     std::set<std::string> names;
     std::set<std::string> lists;
     std::string firstList;
-    for (const Placed& p : objects) {
-        const std::vector<json> comps = EffectiveComponents(content, *p.object);
-        if (const json* h = Find(comps, "TDM_Handler")) {
+    ComponentWalker::ForEachObject(file, [&](const json& object, const std::string& at) {
+        const IncludeResolver::Components comps = resolver.ComponentsOf(object);
+        if (const json* h = IncludeResolver::Fields(comps, "TDM_Handler")) {
             ++soldiers;
             const std::string pool = h->value("poolName", std::string());
             if (!entries.count(pool))
-                error(f + p.at + ": TDM_Handler: poolName \"" + pool + "\" is no entry of the arena's PoolManager");
+                error(f + at + ": TDM_Handler: poolName \"" + pool + "\" is no entry of the arena's PoolManager");
             if (auto n = h->find("_name"); n != h->end() && n->is_string() && lists.insert(n->get<std::string>()).second) {
-                if (firstList.empty()) firstList = p.at;
+                if (firstList.empty()) firstList = at;
                 if (const json* holder = AtPath(roots, n->get<std::string>())) {
-                    const std::vector<json> listComps = EffectiveComponents(content, *holder);
-                    if (const json* list = Find(listComps, "SoldierNames"); list && list->contains("Names") &&
-                                                                           (*list)["Names"].is_array())
+                    const IncludeResolver::Components listComps = resolver.ComponentsOf(*holder);
+                    const json* list = IncludeResolver::Fields(listComps, "SoldierNames");
+                    if (list && list->contains("Names") && (*list)["Names"].is_array())
                         for (const json& name : (*list)["Names"])
                             if (name.is_string()) names.insert(name.get<std::string>());
                 }
             }
         }
-        if (const json* board = Find(comps, "TDM_Stats")) {
+        if (const json* board = IncludeResolver::Fields(comps, "TDM_Stats")) {
             const struct {
                 const char* rows;
                 const char* kills;
                 const char* records;
             } sides[] = {{"companionNames", "companionKills", "companionData"}, {"enemyNames", "enemyKills", "enemyData"}};
             for (const auto& side : sides) {
-                const size_t rows = std::max(Count(*board, side.rows), Count(*board, side.kills));
-                const size_t records = Count(*board, side.records);
+                const size_t rows = std::max(ArenaCount(*board, side.rows), ArenaCount(*board, side.kills));
+                const size_t records = ArenaCount(*board, side.records);
                 if (rows > records)
-                    error(f + p.at + ": TDM_Stats: " + std::to_string(rows) + " rows (" + side.rows + ") for " +
+                    error(f + at + ": TDM_Stats: " + std::to_string(rows) + " rows (" + side.rows + ") for " +
                           std::to_string(records) + " records (" + side.records + ")");
             }
         }
-    }
+    });
     if (soldiers > names.size())
         error(f + firstList + ": TDM_Handler: " + std::to_string(soldiers) + " soldiers draw from " +
               std::to_string(names.size()) + " distinct names; every soldier needs its own");
@@ -196,13 +146,12 @@ void ArenaContentChecker::Check(engine::ContentLibrary& content, const std::vect
             error(content.TemplateFile(arena) + ": missing; the deathmatch of the difficulty \"" + difficulty +
                   "\" builds this arena");
     }
-    for (const std::string& path : resources) {
-        if (!IsArenaTemplate(path)) continue;
-        try {
-            if (const engine::Template* t = content.FindTemplate(path)) CheckArena(content, *t, error);
-        } catch (const engine::ContentError&) {
-        }
-    }
+    std::vector<std::string> arenas;
+    for (const std::string& path : resources)
+        if (IsArenaTemplate(path)) arenas.push_back(path);
+    const IncludeResolver resolver(content);
+    ComponentWalker::ForEachFile(content, {}, arenas,
+                                 [&](const engine::Template& t, const std::string&) { CheckArena(resolver, t, error); });
 }
 
 } // namespace app

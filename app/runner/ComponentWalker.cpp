@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/ContentLibrary.h"
 #include "engine/content/Template.h"
+#include "engine/registry/ContentError.h"
 
 namespace app {
 
@@ -28,14 +30,53 @@ void WalkObject(const json& object, const std::string& at, const char* type,
             WalkObject((*below)[i], at + "/descendants/" + std::to_string(i), type, visit);
 }
 
+void WalkWrittenObject(const json& object, const std::string& at, const ComponentWalker::VisitObject& visit) {
+    if (!object.is_object()) return;
+    visit(object, at);
+    if (auto kids = object.find("children"); kids != object.end() && kids->is_array())
+        for (size_t i = 0; i < kids->size(); ++i) WalkWrittenObject((*kids)[i], at + "/children/" + std::to_string(i), visit);
+}
+
 } // namespace
 
-void ComponentWalker::ForEach(const engine::Template& file, const char* type, const VisitWithOwner& visit) {
+const json* ComponentWalker::Roots(const engine::Template& file) {
     const json& doc = file.doc();
-    if (!doc.is_object()) return;
+    if (!doc.is_object()) return nullptr;
     auto objects = doc.find("objects");
-    if (objects == doc.end() || !objects->is_array()) return;
-    for (size_t i = 0; i < objects->size(); ++i) WalkObject((*objects)[i], "/objects/" + std::to_string(i), type, visit);
+    return objects != doc.end() && objects->is_array() ? &*objects : nullptr;
+}
+
+const json* ComponentWalker::Root(const engine::Template& file) {
+    const json* roots = Roots(file);
+    return roots && !roots->empty() ? &(*roots)[0] : nullptr;
+}
+
+void ComponentWalker::ForEachObject(const engine::Template& file, const VisitObject& visit) {
+    const json* roots = Roots(file);
+    if (!roots) return;
+    for (size_t i = 0; i < roots->size(); ++i) WalkWrittenObject((*roots)[i], "/objects/" + std::to_string(i), visit);
+}
+
+void ComponentWalker::ForEachFile(engine::ContentLibrary& content, const std::vector<std::string>& scenes,
+                                  const std::vector<std::string>& resources, const VisitFile& visit) {
+    for (const std::string& name : scenes) {
+        try {
+            if (const engine::Template* t = content.FindScene(name)) visit(*t, std::string());
+        } catch (const engine::ContentError&) {
+        }
+    }
+    for (const std::string& path : resources) {
+        try {
+            if (const engine::Template* t = content.FindTemplate(path)) visit(*t, path);
+        } catch (const engine::ContentError&) {
+        }
+    }
+}
+
+void ComponentWalker::ForEach(const engine::Template& file, const char* type, const VisitWithOwner& visit) {
+    const json* roots = Roots(file);
+    if (!roots) return;
+    for (size_t i = 0; i < roots->size(); ++i) WalkObject((*roots)[i], "/objects/" + std::to_string(i), type, visit);
 }
 
 void ComponentWalker::ForEach(const engine::Template& file, const char* type, const Visit& visit) {

@@ -3,13 +3,15 @@
 // of each, for validate checks that report file and path. The object carrying the
 // component comes along: an object built from a template ("template"), or an object of
 // a template changed through "descendants" ("path"), may leave out fields the template
-// sets.
+// sets. It also walks the objects of a file as written, and the files validate reads.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 namespace engine {
+class ContentLibrary;
 class Template;
 }
 
@@ -26,6 +28,23 @@ public:
     static void ForEach(const engine::Template& file, const char* type, const Visit& visit);
     static void ForEach(const engine::Template& file, const char* type, const VisitWithOwner& visit);
     static void ForEachAny(const engine::Template& file, const Visit& visit);
+
+    // The file's root objects (its "objects" array), or null.
+    static const nlohmann::json* Roots(const engine::Template& file);
+    // Its first root object (a template's one root), or null.
+    static const nlohmann::json* Root(const engine::Template& file);
+
+    using VisitObject = std::function<void(const nlohmann::json& object, const std::string& at)>;
+    // Every object of the file as written: each root, then its children, depth first,
+    // with its path. Changes through "descendants" are not objects of their own.
+    static void ForEachObject(const engine::Template& file, const VisitObject& visit);
+
+    using VisitFile = std::function<void(const engine::Template& file, const std::string& resource)>;
+    // Every scene named, then every resource template (`resource` is its path, empty
+    // for a scene). Files that cannot be read are skipped: the validator's own pass
+    // reports them.
+    static void ForEachFile(engine::ContentLibrary& content, const std::vector<std::string>& scenes,
+                            const std::vector<std::string>& resources, const VisitFile& visit);
 };
 
 } // namespace app

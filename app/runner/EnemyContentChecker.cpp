@@ -5,7 +5,6 @@
 #include "app/runner/ComponentWalker.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Template.h"
-#include "engine/registry/ContentError.h"
 
 namespace app {
 
@@ -65,25 +64,11 @@ void CheckShellHandles(const engine::Template& file, const EnemyContentChecker::
 
 void EnemyContentChecker::Check(engine::ContentLibrary& content, const std::vector<std::string>& scenes,
                                 const std::vector<std::string>& resources, const Sink& error) {
-    auto each = [&](const engine::Template* t) {
-        if (!t) return;
-        CheckPatrols(*t, error);
-        CheckDeathSounds(*t, error);
-        CheckShellHandles(*t, error);
-    };
-    // Files that cannot be read are reported by the validator's own pass; skip them here.
-    for (const std::string& name : scenes) {
-        try {
-            each(content.FindScene(name));
-        } catch (const engine::ContentError&) {
-        }
-    }
-    for (const std::string& path : resources) {
-        try {
-            each(content.FindTemplate(path));
-        } catch (const engine::ContentError&) {
-        }
-    }
+    ComponentWalker::ForEachFile(content, scenes, resources, [&](const engine::Template& t, const std::string&) {
+        CheckPatrols(t, error);
+        CheckDeathSounds(t, error);
+        CheckShellHandles(t, error);
+    });
 }
 
 } // namespace app

@@ -91,10 +91,9 @@ void CheckLevelManagers(const engine::Template& file, const LevelContentChecker:
 
 bool RootHasLevelManager(const engine::Template& file) {
     bool found = false;
-    const json& doc = file.doc();
-    auto objects = doc.find("objects");
-    if (objects == doc.end() || !objects->is_array() || objects->empty()) return false;
-    const json& root = (*objects)[0];
+    const json* rootObject = ComponentWalker::Root(file);
+    if (!rootObject) return false;
+    const json& root = *rootObject;
     if (auto comps = root.find("components"); comps != root.end() && comps->is_array())
         for (const json& c : *comps) found = found || (c.is_object() && c.value("type", std::string()) == kLevelType);
     return found;
@@ -112,26 +111,12 @@ bool LevelContentChecker::IsLevelTemplate(const std::string& path) {
 
 void LevelContentChecker::Check(engine::ContentLibrary& content, const std::vector<std::string>& scenes,
                                 const std::vector<std::string>& resources, const Sink& error) {
-    auto each = [&](const engine::Template* t, bool levelTemplate) {
-        if (!t) return;
-        CheckCatalogue(content, *t, error);
-        CheckLevelManagers(*t, error);
-        if (levelTemplate && !RootHasLevelManager(*t))
-            error(t->file() + ": /objects/0/components: no _LevelManager (a level template carries one on its root)");
-    };
-    // Files that cannot be read are reported by the validator's own pass; skip them here.
-    for (const std::string& name : scenes) {
-        try {
-            each(content.FindScene(name), false);
-        } catch (const engine::ContentError&) {
-        }
-    }
-    for (const std::string& path : resources) {
-        try {
-            each(content.FindTemplate(path), IsLevelTemplate(path));
-        } catch (const engine::ContentError&) {
-        }
-    }
+    ComponentWalker::ForEachFile(content, scenes, resources, [&](const engine::Template& t, const std::string& resource) {
+        CheckCatalogue(content, t, error);
+        CheckLevelManagers(t, error);
+        if (IsLevelTemplate(resource) && !RootHasLevelManager(t))
+            error(t.file() + ": /objects/0/components: no _LevelManager (a level template carries one on its root)");
+    });
 }
 
 } // namespace app

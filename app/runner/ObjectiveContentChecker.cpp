@@ -1,10 +1,9 @@
 #include "app/runner/ObjectiveContentChecker.h"
 
-#include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "app/runner/ComponentWalker.h"
+#include "app/runner/IncludeResolver.h"
 #include "app/runner/LevelContentChecker.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Template.h"
@@ -16,70 +15,26 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kMaxTemplateDepth = 16;  // deeper includes are reported by the template builder
-
 struct Targets {
     int hostages = 0;
     int killTargets = 0;
     int bombs = 0;
     int specialSoldiers = 0;
     int total() const { return hostages + killTargets + bombs + specialSoldiers; }
-    void Add(const Targets& o) {
-        hostages += o.hostages;
-        killTargets += o.killTargets;
-        bombs += o.bombs;
-        specialSoldiers += o.specialSoldiers;
-    }
 };
 
-using Components = std::map<std::string, json>;  // by type, fields merged
-
-const json* RootOf(engine::ContentLibrary& content, const json& object) {
-    auto name = object.find("template");
-    if (name == object.end() || !name->is_string()) return nullptr;
-    try {
-        const engine::Template* t = content.FindTemplate(name->get<std::string>());
-        if (!t || !t->doc().is_object()) return nullptr;
-        auto objects = t->doc().find("objects");
-        if (objects == t->doc().end() || !objects->is_array() || objects->empty()) return nullptr;
-        return &(*objects)[0];
-    } catch (const engine::ContentError&) {
-        return nullptr;  // reported where the template is read
-    }
-}
-
-// The object's components as built: its template's, with its own laid over them.
-Components ObjectiveComponents(engine::ContentLibrary& content, const json& object, int depth) {
-    Components out;
-    if (depth < kMaxTemplateDepth)
-        if (const json* root = RootOf(content, object)) out = ObjectiveComponents(content, *root, depth + 1);
-    if (auto comps = object.find("components"); comps != object.end() && comps->is_array())
-        for (const json& c : *comps) {
-            if (!c.is_object()) continue;
-            json& into = out[c.value("type", std::string())];
-            if (!into.is_object()) into = json::object();
-            into.update(c);
-        }
-    return out;
-}
-
-Targets Count(engine::ContentLibrary& content, const json& object, int depth) {
+// The special targets of an object as built and of everything below it.
+Targets CountTargets(const IncludeResolver& resolver, const json& object) {
     Targets t;
-    if (!object.is_object() || depth >= kMaxTemplateDepth) return t;
-    const Components comps = ObjectiveComponents(content, object, depth);
-    if (auto h = comps.find("HostageController"); h != comps.end()) {
-        if (h->second.value("isHostage", false)) ++t.hostages;
-        else if (h->second.value("isToKill", false)) ++t.killTargets;
-    }
-    if (comps.count("BombController")) ++t.bombs;
-    if (auto s = comps.find("AISoldier"); s != comps.end() && s->second.value("isSpecialEnemy", false))
-        ++t.specialSoldiers;
-    // The template's children come along with the object's own.
-    if (const json* root = RootOf(content, object))
-        if (auto kids = root->find("children"); kids != root->end() && kids->is_array())
-            for (const json& k : *kids) t.Add(Count(content, k, depth + 1));
-    if (auto kids = object.find("children"); kids != object.end() && kids->is_array())
-        for (const json& k : *kids) t.Add(Count(content, k, depth));
+    resolver.ForEachBuilt(object, [&](const json&, const IncludeResolver::Components& comps) {
+        if (const json* h = IncludeResolver::Fields(comps, "HostageController")) {
+            if (h->value("isHostage", false)) ++t.hostages;
+            else if (h->value("isToKill", false)) ++t.killTargets;
+        }
+        if (IncludeResolver::Find(comps, "BombController")) ++t.bombs;
+        if (const json* s = IncludeResolver::Fields(comps, "AISoldier"); s && s->value("isSpecialEnemy", false))
+            ++t.specialSoldiers;
+    });
     return t;
 }
 
@@ -96,11 +51,10 @@ void CheckBombs(const engine::Template& file, const ObjectiveContentChecker::Sin
     });
 }
 
-void CheckLevel(engine::ContentLibrary& content, const engine::Template& file, const ObjectiveContentChecker::Sink& error) {
-    const json& doc = file.doc();
-    auto objects = doc.find("objects");
-    if (objects == doc.end() || !objects->is_array() || objects->empty()) return;
-    const json& root = (*objects)[0];
+void CheckLevel(const IncludeResolver& resolver, const engine::Template& file, const ObjectiveContentChecker::Sink& error) {
+    const json* rootObject = ComponentWalker::Root(file);
+    if (!rootObject) return;
+    const json& root = *rootObject;
     auto comps = root.find("components");
     if (comps == root.end() || !comps->is_array()) return;
     for (size_t i = 0; i < comps->size(); ++i) {
@@ -108,7 +62,7 @@ void CheckLevel(engine::ContentLibrary& content, const engine::Template& file, c
         if (!c.is_object() || c.value("type", std::string()) != "_LevelManager") continue;
         auto level = c.find("currentLevel");
         if (level == c.end() || !level->is_object()) return;  // reported by the level checks
-        const Targets targets = Count(content, root, 0);
+        const Targets targets = CountTargets(resolver, root);
         if (targets.hostages + targets.killTargets + targets.bombs == 0) return;
         const std::string where = file.file() + ": /objects/0/components/" + std::to_string(i);
         const int tasks = level->value("totalSpecialTask", 0);
@@ -128,21 +82,11 @@ void CheckLevel(engine::ContentLibrary& content, const engine::Template& file, c
 
 void ObjectiveContentChecker::Check(engine::ContentLibrary& content, const std::vector<std::string>& scenes,
                                     const std::vector<std::string>& resources, const Sink& error) {
-    for (const std::string& name : scenes) {
-        try {
-            if (const engine::Template* t = content.FindScene(name)) CheckBombs(*t, error);
-        } catch (const engine::ContentError&) {
-        }
-    }
-    for (const std::string& path : resources) {
-        try {
-            const engine::Template* t = content.FindTemplate(path);
-            if (!t) continue;
-            CheckBombs(*t, error);
-            if (LevelContentChecker::IsLevelTemplate(path)) CheckLevel(content, *t, error);
-        } catch (const engine::ContentError&) {
-        }
-    }
+    const IncludeResolver resolver(content);
+    ComponentWalker::ForEachFile(content, scenes, resources, [&](const engine::Template& t, const std::string& resource) {
+        CheckBombs(t, error);
+        if (LevelContentChecker::IsLevelTemplate(resource)) CheckLevel(resolver, t, error);
+    });
 }
 
 } // namespace app

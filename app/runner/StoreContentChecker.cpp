@@ -115,19 +115,8 @@ void CheckStoreScreens(const engine::Template& file, const StoreCatalogue& catal
 void StoreContentChecker::Check(engine::ContentLibrary& content, const std::vector<std::string>& scenes,
                                 const std::vector<std::string>& resources, const Sink& error) {
     std::vector<const engine::Template*> files;
-    // Files that cannot be read are reported by the validator's own pass; skip them here.
-    for (const std::string& name : scenes) {
-        try {
-            if (const engine::Template* t = content.FindScene(name)) files.push_back(t);
-        } catch (const engine::ContentError&) {
-        }
-    }
-    for (const std::string& path : resources) {
-        try {
-            if (const engine::Template* t = content.FindTemplate(path)) files.push_back(t);
-        } catch (const engine::ContentError&) {
-        }
-    }
+    ComponentWalker::ForEachFile(content, scenes, resources,
+                                 [&](const engine::Template& t, const std::string&) { files.push_back(&t); });
     StoreCatalogue catalogue;
     for (const engine::Template* t : files) CheckStorePrices(*t, catalogue, error);
     // Without a catalogue there is nothing to hold the screens against.

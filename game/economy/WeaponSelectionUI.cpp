@@ -42,16 +42,10 @@ void WeaponSelectionUI::PurchaseWeapon(const std::string& weaponName) {
         StorePopUps::Unavailable(menu);
         return;
     }
-    switch (CashPurchase::Buy(weaponName, inventory->GetWeaponPrice(weaponName), [&] {
+    Buy(weaponName, inventory->GetWeaponPrice(weaponName), [&] {
         inventory->PurchaseWeapon(weaponName);
         inventory->EquipWeapon(weaponName);
-    })) {
-    case CashPurchase::Result::Bought:
-        if (menu) menu->updateTotalCoinsText();
-        break;
-    case CashPurchase::Result::NotEnoughCash: StorePopUps::NotEnoughCash(menu); break;
-    case CashPurchase::Result::Unavailable: StorePopUps::Unavailable(menu); break;
-    }
+    });
 }
 
 void WeaponSelectionUI::EquipWeapon(const std::string& weaponName) {
@@ -63,35 +57,34 @@ void WeaponSelectionUI::PurchaseGrenade() {
     SoundController::PlayClickSound();
     WeaponsStoreController* inventory = WeaponsStoreController::Instance();
     if (!inventory) return;
-    MainUIController* menu = ref_MainUIController.get();
-    switch (CashPurchase::Buy("grenades", inventory->GrenadePrice,
-                              [inventory] { inventory->GiveGrenade(inventory->GrenadeCount); })) {
-    case CashPurchase::Result::Bought:
-        if (menu) menu->updateTotalCoinsText();
-        StorePopUps::Congratulations(menu, "GRENADES PURCHASED SUCCESSFULLY AND ADDED INTO YOUR INVENTORY.");
-        break;
-    case CashPurchase::Result::NotEnoughCash: StorePopUps::NotEnoughCash(menu); break;
-    case CashPurchase::Result::Unavailable: StorePopUps::Unavailable(menu); break;
-    }
+    if (Buy("grenades", inventory->GrenadePrice, [inventory] { inventory->GiveGrenade(inventory->GrenadeCount); }))
+        StorePopUps::Congratulations(ref_MainUIController.get(),
+                                     "GRENADES PURCHASED SUCCESSFULLY AND ADDED INTO YOUR INVENTORY.");
 }
 
 void WeaponSelectionUI::UnlockAllWithCash() {
     SoundController::PlayClickSound();
     WeaponsStoreController* inventory = WeaponsStoreController::Instance();
     if (!inventory) return;
+    if (!Buy("unlock_all", kUnlockAllPrice, [inventory] {
+            inventory->UnlockAllWeapons();
+            engine::PlayerPrefs::SetString(PrefKeys::UnlockedAll, PrefKeys::Values::True);
+        }))
+        return;
+    HideUnlockButtons();
+    StorePopUps::Congratulations(ref_MainUIController.get(), "UNLOCK-All PURCHASED SUCCESSFULLY.");
+}
+
+bool WeaponSelectionUI::Buy(const std::string& item, int price, const std::function<void()>& give) {
     MainUIController* menu = ref_MainUIController.get();
-    switch (CashPurchase::Buy("unlock_all", kUnlockAllPrice, [inventory] {
-        inventory->UnlockAllWeapons();
-        engine::PlayerPrefs::SetString(PrefKeys::UnlockedAll, PrefKeys::Values::True);
-    })) {
+    switch (CashPurchase::Buy(item, price, give)) {
     case CashPurchase::Result::Bought:
         if (menu) menu->updateTotalCoinsText();
-        HideUnlockButtons();
-        StorePopUps::Congratulations(menu, "UNLOCK-All PURCHASED SUCCESSFULLY.");
-        break;
+        return true;
     case CashPurchase::Result::NotEnoughCash: StorePopUps::NotEnoughCash(menu); break;
     case CashPurchase::Result::Unavailable: StorePopUps::Unavailable(menu); break;
     }
+    return false;
 }
 
 } // namespace game

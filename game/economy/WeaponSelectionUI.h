@@ -2,6 +2,7 @@
 // Buy and equip buttons per weapon name, a grenade pack and unlocking every weapon
 // for 30000 cash, on the weapon-selection screen. Results open the menu
 // controller's generic pop-ups.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
 
 private:
     void HideUnlockButtons();
+    // Pays `price` for `item` and `give`s it: true once bought (the menu's cash label
+    // refreshed), else the matching pop-up shows and false.
+    bool Buy(const std::string& item, int price, const std::function<void()>& give);
 };
 
 } // namespace game

@@ -126,19 +126,17 @@ void WeaponUIController::PurchaseWeapon() {
         StorePopUps::Unavailable(GenericPopUp, Canvas.get());
         return;
     }
-    switch (CashPurchase::Buy(name, inventory->GetWeaponPrice(name), [&] {
-        inventory->PurchaseWeapon(name);
-        inventory->EquipWeapon(name);
-    })) {
-    case CashPurchase::Result::Bought:
-        RefreshMenuCash();
-        ShowStorePartOf(WeaponPurchaseButton, false);
-        ShowStorePartOf(EquipedButton, false);
-        Congratulate(name + " successfully purchased ");
-        break;
-    case CashPurchase::Result::NotEnoughCash: NotEnoughCash(); break;
-    case CashPurchase::Result::Unavailable: StorePopUps::Unavailable(GenericPopUp, Canvas.get()); break;
-    }
+    Buy(
+        name, inventory->GetWeaponPrice(name),
+        [&] {
+            inventory->PurchaseWeapon(name);
+            inventory->EquipWeapon(name);
+        },
+        [&] {
+            ShowStorePartOf(WeaponPurchaseButton, false);
+            ShowStorePartOf(EquipedButton, false);
+            Congratulate(name + " successfully purchased ");
+        });
 }
 
 void WeaponUIController::EquipWeapon() {
@@ -153,28 +151,32 @@ void WeaponUIController::PurchaseGrenade() {
     SoundController::PlayClickSound();
     WeaponsStoreController* inventory = WeaponsStoreController::Instance();
     if (!inventory) return;
-    switch (CashPurchase::Buy("grenades", inventory->GrenadePrice,
-                              [inventory] { inventory->GiveGrenade(inventory->GrenadeCount); })) {
-    case CashPurchase::Result::Bought:
-        RefreshMenuCash();
-        UpdateGrenadeUI();
-        Congratulate("Grenades purchased successfully");
-        break;
-    case CashPurchase::Result::NotEnoughCash: NotEnoughCash(); break;
-    case CashPurchase::Result::Unavailable: StorePopUps::Unavailable(GenericPopUp, Canvas.get()); break;
-    }
+    Buy(
+        "grenades", inventory->GrenadePrice, [inventory] { inventory->GiveGrenade(inventory->GrenadeCount); },
+        [this] {
+            UpdateGrenadeUI();
+            Congratulate("Grenades purchased successfully");
+        });
 }
 
 void WeaponUIController::PurchaseArmor() {
     SoundController::PlayClickSound();
     WeaponsStoreController* inventory = WeaponsStoreController::Instance();
     if (!inventory) return;
-    switch (CashPurchase::Buy("armor", inventory->ArmorPrice,
-                              [inventory] { inventory->GiveArmor(inventory->ArmorCount); })) {
+    Buy(
+        "armor", inventory->ArmorPrice, [inventory] { inventory->GiveArmor(inventory->ArmorCount); },
+        [this] {
+            UpdateAmorUI();
+            Congratulate("Amor successfully purchased ");
+        });
+}
+
+void WeaponUIController::Buy(const std::string& item, int price, const std::function<void()>& give,
+                             const std::function<void()>& bought) {
+    switch (CashPurchase::Buy(item, price, give)) {
     case CashPurchase::Result::Bought:
         RefreshMenuCash();
-        UpdateAmorUI();
-        Congratulate("Amor successfully purchased ");
+        bought();
         break;
     case CashPurchase::Result::NotEnoughCash: NotEnoughCash(); break;
     case CashPurchase::Result::Unavailable: StorePopUps::Unavailable(GenericPopUp, Canvas.get()); break;

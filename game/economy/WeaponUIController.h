@@ -4,6 +4,7 @@
 // previous arrows that wrap around, buying and equipping the shown weapon, and the
 // grenade and armour packs. Ownership, cash and counts live in the preference store
 // and are re-read at every refresh; results open generic pop-ups.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ private:
     void ShowPreviewRoot(bool visible);
     void NotEnoughCash();
     void Congratulate(const std::string& message);
+    // Pays `price` for `item` through the wallet and `give`s it; once bought the menu's
+    // cash is refreshed and `bought` shows the result, else the matching pop-up shows.
+    void Buy(const std::string& item, int price, const std::function<void()>& give, const std::function<void()>& bought);
     // The menu's cash labels, when the menu controller is there.
     void RefreshMenuCash();
 

@@ -11,18 +11,18 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/registry/TypeBuilderFwd.h"
+#include "game/enemies/FloatingHealthBar.h"
 
 namespace engine {
 class GameObject;
 class Image;
-class RectTransform;
 } // namespace engine
 
 namespace game {
 
 class EnemyHealthBar : public engine::Component {
 public:
-    static constexpr float kShowTime = 1.5f;
+    static constexpr float kShowTime = FloatingHealthBar::kShowTime;
 
     engine::TemplateRef EnemyHealthObj;
     engine::Handle<engine::Image> HealthBar;
@@ -47,13 +47,11 @@ public:
     static void Reflect(engine::TypeBuilder<EnemyHealthBar>& t);
 
 private:
-    void PlaceOnScreen();
-
-    engine::Handle<engine::GameObject> HealthBarPanel;
-    engine::Handle<engine::RectTransform> panelRect_;
+    engine::Handle<engine::GameObject> HealthBarPanel;  // the bar's panel and fill, as the bar holds them
     float TotalHealth = 0.0f;
     bool displayHealth = false;
     float disalbeHealth = kShowTime;
+    FloatingHealthBar bar_;
 };
 
 } // namespace game

@@ -17,9 +17,15 @@ engine::Image* FloatingHealthBar::fill() const { return fill_.get(); }
 bool FloatingHealthBar::Create(const engine::Template* barTemplate) {
     if (!barTemplate) return false;
     InGameUIController* hud = InGameController::FindHud();
-    engine::GameObject* bar = engine::Instantiate(barTemplate, hud ? &hud->transform() : nullptr);
+    return Create(barTemplate, hud ? &hud->transform() : nullptr);
+}
+
+bool FloatingHealthBar::Create(const engine::Template* barTemplate, engine::Transform* parent) {
+    if (!barTemplate) return false;
+    engine::GameObject* bar = engine::Instantiate(barTemplate, parent);
     if (!bar) return false;
     panel_ = bar;
+    rect_ = bar->GetComponent<engine::RectTransform>();
     if (bar->transform().childCount() > 0)
         fill_ = bar->transform().GetChild(0)->gameObject().GetComponent<engine::Image>();
     SetFill(1.0f);
@@ -30,6 +36,7 @@ void FloatingHealthBar::Destroy() {
     if (engine::GameObject* bar = panel_.get()) engine::Destroy(bar);
     panel_ = nullptr;
     fill_ = nullptr;
+    rect_ = nullptr;
 }
 
 void FloatingHealthBar::SetFill(float amount) {
@@ -42,11 +49,10 @@ void FloatingHealthBar::Show(bool visible) {
 
 void FloatingHealthBar::Place(const engine::Transform& unit, const glm::vec3& localOffset,
                               const glm::vec3& screenOffset) {
-    engine::GameObject* bar = panel_.get();
-    engine::Camera* camera = engine::Camera::main();
-    if (!bar || !camera) return;
-    engine::RectTransform* rect = bar->GetComponent<engine::RectTransform>();
-    if (!rect) return;
+    engine::RectTransform* rect = rect_.get();
+    const engine::Camera* camera = engine::Camera::main();
+    if (!rect || !camera) return;
+    // The panel spans its own rect around the point: its centre goes where the unit is seen.
     const glm::vec3 viewport = camera->WorldToViewportPoint(unit.TransformPoint(localOffset));
     const engine::Rect own = rect->rect();
     const glm::vec3 local =

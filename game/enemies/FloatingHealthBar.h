@@ -2,7 +2,8 @@
 // A health bar that floats on the HUD above a unit: built from a template under the
 // HUD's object (its own layout kept; its first child carries the fill image), shown
 // for a while after each hit and placed every frame over a point of the unit. The
-// vehicles use it; it keeps no component of its own, so its owner drives it.
+// vehicles and the soldiers use it; it keeps no component of its own, so its owner
+// drives it. Placing and showing it costs no allocation.
 #include <glm/glm.hpp>
 
 #include "engine/core/Handle.h"
@@ -10,6 +11,7 @@
 namespace engine {
 class GameObject;
 class Image;
+class RectTransform;
 class Template;
 class Transform;
 } // namespace engine
@@ -24,6 +26,8 @@ public:
     // Instantiates the bar under the HUD (the in-game controller's HUD, else the first
     // one in the scene, else the scene root) and sets its fill to 1. False without a template.
     bool Create(const engine::Template* barTemplate);
+    // The same under `parent` (the scene root when null).
+    bool Create(const engine::Template* barTemplate, engine::Transform* parent);
     void Destroy();
 
     engine::GameObject* panel() const;
@@ -46,6 +50,7 @@ public:
 private:
     engine::Handle<engine::GameObject> panel_;
     engine::Handle<engine::Image> fill_;
+    engine::Handle<engine::RectTransform> rect_;  // the panel's rectangle, found once
 };
 
 } // namespace game

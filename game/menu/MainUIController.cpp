@@ -145,13 +145,7 @@ void MainUIController::OpenMenu(const std::string& Menu) {
     if (Menu == LastMenu) return;
     ButtonClickMusic();
 
-    int screen = -1;
-    if (Menu == kMainMenuName) screen = kMainMenu;
-    else if (Menu == kModeSelectionName) screen = kModeSelection;
-    else if (Menu == kMissionSelectionName) screen = kMissionSelection;
-    else if (Menu == kWeaponSelectionName) screen = kWeaponSelection;
-    else if (Menu == kCashStoreName) screen = kCashStore;
-
+    const int screen = ScreenOf(Menu);
     if (screen >= 0) {
         DisablAllScreens();
         LastMenu = Menu;
@@ -164,22 +158,8 @@ void MainUIController::OpenMenu(const std::string& Menu) {
         }
         if (std::find(LastVisitScreens.begin(), LastVisitScreens.end(), Menu) == LastVisitScreens.end())
             PushHistory(Menu);
-    }
-
-    switch (screen) {
-    case kMainMenu: ShowScreen(kMainMenu, false, allLayers, 0, false); return;
-    case kModeSelection:
-        RefreshSelectionUI();
-        ShowScreen(kModeSelection, false, excludingEnvLayer, 1, true);
-        RefreshDifficultyBoxes();
+        ShowMenuScreen(screen);
         return;
-    case kMissionSelection:
-        RefreshSelectionUI();
-        ShowScreen(kMissionSelection, false, excludingEnvLayer, 2, true);
-        return;
-    case kWeaponSelection: ShowScreen(kWeaponSelection, true, excludingEnvLayer, 3, true); return;
-    case kCashStore: ShowScreen(kCashStore, false, excludingEnvLayer, -1, true); return;
-    default: break;
     }
 
     if (Menu == "StartGame") {
@@ -219,19 +199,26 @@ void MainUIController::BackButtonPressed() {
         return;
     }
     // Read before the removal below shortens the list.
-    const std::string& target = LastVisitScreens[LastVisitScreens.size() - 2];
-    int screen = -1;
-    if (target == kMainMenuName) screen = kMainMenu;
-    else if (target == kModeSelectionName) screen = kModeSelection;
-    else if (target == kMissionSelectionName) screen = kMissionSelection;
-    else if (target == kWeaponSelectionName) screen = kWeaponSelection;
-    else if (target == kCashStoreName) screen = kCashStore;
+    const int screen = ScreenOf(LastVisitScreens[LastVisitScreens.size() - 2]);
     spareNames_.push_back(std::move(LastVisitScreens.back()));
     LastVisitScreens.pop_back();
     LastMenu.clear();
     DisablAllScreens();
     ButtonClickMusic();
 
+    ShowMenuScreen(screen);  // an unknown name leaves every screen hidden
+}
+
+int MainUIController::ScreenOf(const std::string& name) {
+    if (name == kMainMenuName) return kMainMenu;
+    if (name == kModeSelectionName) return kModeSelection;
+    if (name == kMissionSelectionName) return kMissionSelection;
+    if (name == kWeaponSelectionName) return kWeaponSelection;
+    if (name == kCashStoreName) return kCashStore;
+    return -1;
+}
+
+void MainUIController::ShowMenuScreen(int screen) {
     switch (screen) {
     case kMainMenu: ShowScreen(kMainMenu, false, allLayers, 0, false); break;
     case kModeSelection:
@@ -243,9 +230,9 @@ void MainUIController::BackButtonPressed() {
         RefreshSelectionUI();
         ShowScreen(kMissionSelection, false, excludingEnvLayer, 2, true);
         break;
-    case kCashStore: ShowScreen(kCashStore, false, excludingEnvLayer, -1, true); break;
     case kWeaponSelection: ShowScreen(kWeaponSelection, true, excludingEnvLayer, 3, true); break;
-    default: break;  // an unknown name leaves every screen hidden
+    case kCashStore: ShowScreen(kCashStore, false, excludingEnvLayer, -1, true); break;
+    default: break;
     }
 }
 

@@ -95,6 +95,10 @@ private:
     // Shows screen `index` with its canvas mode, camera layers, top bar (-1 leaves
     // them) and back button.
     void ShowScreen(int index, bool cameraMode, int layers, int topBar, bool backButton);
+    // The screen a menu name opens, or -1 for a name of no screen.
+    static int ScreenOf(const std::string& name);
+    // Shows one of the menu's screens as it is laid out (a screen of -1 shows nothing).
+    void ShowMenuScreen(int screen);
     void RefreshSelectionUI();
     void ClearHistory();
     void PushHistory(std::string_view name);

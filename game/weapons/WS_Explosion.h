@@ -7,10 +7,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/registry/TypeBuilderFwd.h"
+#include "game/weapons/EffectSpeaker.h"
 
 namespace engine {
 class AudioClip;
-class AudioSource;
 class Collider;
 } // namespace engine
 
@@ -30,9 +30,7 @@ public:
     static void Reflect(engine::TypeBuilder<WS_Explosion>& t);
 
 private:
-    // The effect's own positional source: a pooled effect plays its sound without
-    // making an object per blast.
-    engine::Handle<engine::AudioSource> speaker_;
+    EffectSpeaker speaker_;
     std::vector<engine::Collider*> overlap_;
     int bodiesPushed_ = 0;
 };

@@ -3,7 +3,6 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/AudioClipCodec.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/content/TemplateCodec.h"
 #include "engine/core/ComponentReflect.h"
 #include "engine/core/GameObject.h"
@@ -40,22 +39,11 @@ void WS_ExplosionObject::Reflect(engine::TypeBuilder<WS_ExplosionObject>& t) {
 
 int WS_ExplosionObject::PieceScale() const { return RandomScale ? engine::Random::Range(1, Scale) : Scale; }
 
-void WS_ExplosionObject::Awake() {
-    engine::AudioSource* source = gameObject().GetComponent<engine::AudioSource>();
-    if (!source) {
-        source = gameObject().AddComponent<engine::AudioSource>();
-        source->playOnAwake = false;
-        source->spatialBlend = 1.0f;
-    }
-    speaker_ = source;
-}
+void WS_ExplosionObject::Awake() { speaker_.Attach(gameObject()); }
 
 void WS_ExplosionObject::OnEnable() {
     const glm::vec3 centre = transform().position();
-    engine::AudioSource* speaker = speaker_.get();
-    if (speaker && !speaker->enabled()) speaker->SetEnabled(true);  // a pooled effect wakes its parts in order
-    if (!Sounds.empty() && speaker)
-        speaker->PlayOneShot(Sounds[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(Sounds.size())))]);
+    speaker_.PlayAny(Sounds);
     piecesThrown_ = 0;
     if (!Prefab) return;
     for (int i = 0; i < Num; ++i) {

@@ -11,10 +11,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/registry/TypeBuilderFwd.h"
+#include "game/weapons/EffectSpeaker.h"
 
 namespace engine {
 class AudioClip;
-class AudioSource;
 }
 
 namespace game {
@@ -40,9 +40,7 @@ public:
     static void Reflect(engine::TypeBuilder<WS_ExplosionObject>& t);
 
 private:
-    // The effect's own positional source: a pooled effect plays its sound without
-    // making an object per blast.
-    engine::Handle<engine::AudioSource> speaker_;
+    EffectSpeaker speaker_;
     int piecesThrown_ = 0;
     int lastScale_ = 0;
 };
