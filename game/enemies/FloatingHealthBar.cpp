@@ -47,24 +47,25 @@ void FloatingHealthBar::Show(bool visible) {
     if (engine::GameObject* bar = panel_.get(); bar && bar->activeSelf() != visible) bar->SetActive(visible);
 }
 
-void FloatingHealthBar::Place(const engine::Transform& unit, const glm::vec3& localOffset,
+bool FloatingHealthBar::Place(const engine::Transform& unit, const glm::vec3& localOffset,
                               const glm::vec3& screenOffset) {
     engine::RectTransform* rect = rect_.get();
     const engine::Camera* camera = engine::Camera::main();
-    if (!rect || !camera) return;
+    if (!rect || !camera) return true;
     // The panel spans its own rect around the point: its centre goes where the unit is seen.
     const glm::vec3 viewport = camera->WorldToViewportPoint(unit.TransformPoint(localOffset));
+    if (!(viewport.z > 0.0f)) return false;
     const engine::Rect own = rect->rect();
     const glm::vec3 local =
         glm::vec3((viewport.x - 0.5f) * own.width, (viewport.y - 0.5f) * own.height, 0.0f) + screenOffset;
     rect->SetAnchoredPosition(glm::vec2(local.x, local.y));
+    return true;
 }
 
 bool FloatingHealthBar::Tick(float& timeLeft, float dt, const engine::Transform& unit, const glm::vec3& localOffset,
                              const glm::vec3& screenOffset) {
     timeLeft -= dt;
-    Show(true);
-    Place(unit, localOffset, screenOffset);
+    Show(Place(unit, localOffset, screenOffset));
     if (timeLeft > 0.0f) return true;
     timeLeft = kShowTime;
     Show(false);

@@ -39,10 +39,12 @@ public:
     void Show(bool visible);
     // The bar's local position: the viewport point of `unit` x `localOffset` minus 0.5
     // on each axis, scaled by the bar's own rectangle, z = 0, plus `screenOffset`.
-    void Place(const engine::Transform& unit, const glm::vec3& localOffset, const glm::vec3& screenOffset);
+    // Returns false, placing nothing, when the point is behind the camera: projected,
+    // it would land mirrored in front of the player.
+    bool Place(const engine::Transform& unit, const glm::vec3& localOffset, const glm::vec3& screenOffset);
 
     // One frame of the bar's timer while shown: counts `timeLeft` down by dt, keeps the
-    // bar shown and placed; at 0 or less resets it to kShowTime, hides the bar and
+    // bar placed and shown (hidden while its unit is behind the camera); at 0 or less resets it to kShowTime, hides the bar and
     // returns false (no longer displayed).
     bool Tick(float& timeLeft, float dt, const engine::Transform& unit, const glm::vec3& localOffset,
               const glm::vec3& screenOffset);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/content/Resources.h"
 #include "engine/core/Engine.h"
@@ -170,6 +172,18 @@ TEST_F(EnemyHealthBarTest, BarIsDrawnOverTheSoldiersHead) {
         EXPECT_NEAR(drawn.y + drawn.height / 2, head.y, 1.0f);
         bar->DestroyHealthBar();
     }
+}
+
+TEST_F(EnemyHealthBarTest, BarOfASoldierBehindTheCameraIsHiddenUntilItIsInView) {
+    Hud();
+    EnemyHealthBar* bar = Soldier({0, 0, -10});  // the camera looks along +z
+    health->ApplyDamage(10.0f);
+    engine.Frame(kFrame);
+    EXPECT_TRUE(bar->isDisplayed());
+    EXPECT_FALSE(Shown(bar));
+    camera->transform().SetRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));  // turn round
+    engine.Frame(kFrame);
+    EXPECT_TRUE(Shown(bar));
 }
 
 TEST_F(EnemyHealthBarTest, WithoutAHudHitsStillLandAndNoBarIsMade) {
