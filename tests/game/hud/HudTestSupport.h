@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Resources.h"
@@ -41,7 +43,8 @@ namespace hudtest {
 inline std::filesystem::path TempDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("fps_hud_" + std::string(info->test_suite_name()) + "_" + info->name());
+                                ("fps_hud_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                                 std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -23,7 +25,8 @@ namespace shelltest {
 inline std::filesystem::path TempDir(const std::string& tag) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("fps_shell_" + tag + "_" + info->test_suite_name() + "_" + info->name());
+                                ("fps_shell_" + tag + "_" + info->test_suite_name() + "_" + info->name() + "_" +
+                                 std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
