@@ -9,26 +9,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/ContentCopy.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-const fs::path kShipped = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
+const fs::path& kShipped = test::ShippedContent();
 
-struct AdsContentCheckerTest : ::testing::Test {
-    test::TempDir dir{"fps_ads_checks"};
-    fs::path content = dir.path / "content";
-
-    void Edit(const std::string& file, const std::function<void(json&)>& change) {
-        const fs::path path = content / file;
-        json doc = json::parse(std::ifstream(path));
-        change(doc);
-        std::ofstream(path) << doc.dump(2);
-    }
+struct AdsContentCheckerTest : test::ContentCopyTest {
+    AdsContentCheckerTest() : ContentCopyTest("fps_ads_checks") {}
     // The first component of the named service object in pluginMangers.
     static json& Service(json& d, const std::string& name) {
         for (json& child : d["objects"][0]["children"])
@@ -79,10 +70,9 @@ TEST_F(AdsContentCheckerTest, EachBadInputIsOneErrorWithFileAndPath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(content);
-        fs::copy(kShipped, content, fs::copy_options::recursive);
+        Recopy();
         c.breakIt();
-        const test::ProcessResult r = test::RunProcess(FPS_BINARY, {"validate", "--content", content.string()});
+        const test::ProcessResult r = Validate();
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err, c.expected + "\n");
     }

@@ -9,26 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/ContentCopy.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-const fs::path kShippedContent = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
-
-struct SpawnerContentCheckerTest : ::testing::Test {
-    test::TempDir dir{"fps_spawner_checks"};
-    fs::path content = dir.path / "content";
-
-    void Edit(const std::string& file, const std::function<void(json&)>& change) {
-        const fs::path path = content / file;
-        json doc = json::parse(std::ifstream(path));
-        change(doc);
-        std::ofstream(path) << doc.dump(2);
-    }
+struct SpawnerContentCheckerTest : test::ContentCopyTest {
+    SpawnerContentCheckerTest() : ContentCopyTest("fps_spawner_checks") {}
 };
 
 TEST_F(SpawnerContentCheckerTest, EachBrokenSpawnerOrPathIsOneErrorWithFileAndPath) {
@@ -61,10 +50,9 @@ TEST_F(SpawnerContentCheckerTest, EachBrokenSpawnerOrPathIsOneErrorWithFileAndPa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(content);
-        fs::copy(kShippedContent, content, fs::copy_options::recursive);
+        Recopy();
         c.breakIt();
-        const test::ProcessResult r = test::RunProcess(FPS_BINARY, {"validate", "--content", content.string()});
+        const test::ProcessResult r = Validate();
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err, c.expected + "\n");
     }

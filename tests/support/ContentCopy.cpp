@@ -1,0 +1,36 @@
+#include "tests/support/ContentCopy.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace test {
+
+const fs::path& ShippedContent() {
+    static const fs::path shipped = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
+    return shipped;
+}
+
+ContentCopyTest::ContentCopyTest(const std::string& name) : dir(name), content(dir.path / "content") {
+    fs::copy(ShippedContent(), content, fs::copy_options::recursive);
+}
+
+void ContentCopyTest::Recopy() {
+    fs::remove_all(content);
+    fs::copy(ShippedContent(), content, fs::copy_options::recursive);
+}
+
+void ContentCopyTest::Edit(const std::string& file, const std::function<void(nlohmann::json&)>& change) {
+    const fs::path path = content / file;
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(path));
+    change(doc);
+    std::ofstream(path) << doc.dump(2);
+}
+
+ProcessResult ContentCopyTest::Validate() const {
+    return RunProcess(FPS_BINARY, {"validate", "--content", content.string()});
+}
+
+} // namespace test
