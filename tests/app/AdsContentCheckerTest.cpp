@@ -36,11 +36,7 @@ struct AdsContentCheckerTest : test::ContentCopyTest {
 };
 
 TEST_F(AdsContentCheckerTest, EachBadInputIsOneErrorWithFileAndPath) {
-    struct Case {
-        const char* what;
-        std::function<void()> breakIt;
-        std::string expected;
-    };
+    using Case = Breakage;
     const std::string plugins = (content / "resources" / "pluginMangers.json").string();
     const std::string banner = (content / "resources" / "PrefabUI" / "CustomBanner.json").string();
     const std::string settings = (content / "settings.json").string();
@@ -68,14 +64,7 @@ TEST_F(AdsContentCheckerTest, EachBadInputIsOneErrorWithFileAndPath) {
         {"a missing network id", [&] { Edit("settings.json", [](json& d) { d.erase("chartboostAppSignature"); }); },
          settings + ": /chartboostAppSignature: missing (the ad network id this build is registered with)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Recopy();
-        c.breakIt();
-        const test::ProcessResult r = Validate();
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, c.expected + "\n");
-    }
+    ExpectEachIsTheOneError(cases);
 }
 
 } // namespace

@@ -33,11 +33,7 @@ struct ArenaContentCheckerTest : test::ContentCopyTest {
 };
 
 TEST_F(ArenaContentCheckerTest, EachBrokenArenaIsReportedWithFileAndPath) {
-    struct Case {
-        const char* what;
-        std::function<void()> breakIt;
-        std::string expected;  // one of the lines
-    };
+    using Case = Breakage;
     const std::string resources = (content / "resources").string();
     const Case cases[] = {
         {"an arena without its match manager",
@@ -66,14 +62,7 @@ TEST_F(ArenaContentCheckerTest, EachBrokenArenaIsReportedWithFileAndPath) {
         {"a difficulty without its arena", [&] { fs::remove(content / "resources" / "Hard_TDM.json"); },
          resources + "/Hard_TDM.json: missing; the deathmatch of the difficulty \"Hard\" builds this arena"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Recopy();
-        c.breakIt();
-        const test::ProcessResult r = Validate();
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_NE(r.err.find(c.expected + "\n"), std::string::npos) << r.err;
-    }
+    ExpectEachIsReported(cases);
 }
 
 TEST(ArenaTemplateNames, DifficultyAndTheSuffix) {

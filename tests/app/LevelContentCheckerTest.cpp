@@ -28,11 +28,7 @@ TEST_F(LevelContentCheckerTest, ShippedContentIsClean) {
 }
 
 TEST_F(LevelContentCheckerTest, EachBrokenLevelIsOneErrorWithFileAndPath) {
-    struct Case {
-        const char* what;
-        std::function<void()> breakIt;
-        std::string expected;
-    };
+    using Case = Breakage;
     const std::string resources = (content / "resources").string();
     const Case cases[] = {
         {"a catalogue scene that does not exist", [&] { fs::remove(content / "scenes" / "Level_3.json"); },
@@ -67,14 +63,7 @@ TEST_F(LevelContentCheckerTest, EachBrokenLevelIsOneErrorWithFileAndPath) {
          resources + "/Mission_1.json: /objects/0/components/0/currentLevel/Enemies: no waves, and no special target, "
                      "bomb or extraction point: the level cannot be won"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Recopy();
-        c.breakIt();
-        const test::ProcessResult r = Validate();
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, c.expected + "\n");
-    }
+    ExpectEachIsTheOneError(cases);
 }
 
 TEST(LevelTemplateNames, OnlyMissionAndANumber) {

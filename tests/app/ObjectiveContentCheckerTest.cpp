@@ -26,11 +26,7 @@ struct ObjectiveContentCheckerTest : test::ContentCopyTest {
 };
 
 TEST_F(ObjectiveContentCheckerTest, EachBrokenObjectiveIsOneErrorWithFileAndPath) {
-    struct Case {
-        const char* what;
-        std::function<void()> breakIt;
-        std::string expected;
-    };
+    using Case = Breakage;
     const std::string resources = (content / "resources").string();
     const Case cases[] = {
         {"a bomb with no charges",
@@ -57,14 +53,7 @@ TEST_F(ObjectiveContentCheckerTest, EachBrokenObjectiveIsOneErrorWithFileAndPath
          resources + "/Mission_9.json: /objects/0/components/0/isToDefuseBomb: false in a level with a bomb (killing every "
                      "enemy would win it)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Recopy();
-        c.breakIt();
-        const test::ProcessResult r = Validate();
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, c.expected + "\n");
-    }
+    ExpectEachIsTheOneError(cases);
 }
 
 } // namespace

@@ -21,11 +21,7 @@ struct SpawnerContentCheckerTest : test::ContentCopyTest {
 };
 
 TEST_F(SpawnerContentCheckerTest, EachBrokenSpawnerOrPathIsOneErrorWithFileAndPath) {
-    struct Case {
-        const char* what;
-        std::function<void()> breakIt;
-        std::string expected;
-    };
+    using Case = Breakage;
     const std::string scenes = (content / "scenes").string();
     const std::string survival = scenes + "/ArabicScene.json: /objects/3/components/1";
     auto spawner = [&](const std::function<void(json&)>& change) {
@@ -48,14 +44,7 @@ TEST_F(SpawnerContentCheckerTest, EachBrokenSpawnerOrPathIsOneErrorWithFileAndPa
          scenes + "/TD.json: /objects/4/children: the waypoint path \"Waypoints\" has no points (its children, in order, "
                   "are the path)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Recopy();
-        c.breakIt();
-        const test::ProcessResult r = Validate();
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, c.expected + "\n");
-    }
+    ExpectEachIsTheOneError(cases);
 }
 
 } // namespace

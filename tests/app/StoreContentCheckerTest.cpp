@@ -23,11 +23,7 @@ struct StoreContentCheckerTest : test::ContentCopyTest {
 };
 
 TEST_F(StoreContentCheckerTest, EachBrokenStoreIsOneErrorWithFileAndPath) {
-    struct Case {
-        const char* what;
-        std::function<void()> breakIt;
-        std::string expected;
-    };
+    using Case = Breakage;
     const std::string resources = (content / "resources").string();
     const std::string plugins = resources + "/pluginMangers.json: /objects/0/children/";
     const std::string store = resources + "/PrefabUI/Menu/WeaponStore.json: /objects/0/";
@@ -66,14 +62,7 @@ TEST_F(StoreContentCheckerTest, EachBrokenStoreIsOneErrorWithFileAndPath) {
          },
          store + "children/8/components/3/onClick/0/arg: PurchaseWeapon of \"Laser\" " + catalogue},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Recopy();
-        c.breakIt();
-        const test::ProcessResult r = Validate();
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, c.expected + "\n");
-    }
+    ExpectEachIsTheOneError(cases);
 }
 
 } // namespace

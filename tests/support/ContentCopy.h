@@ -3,6 +3,7 @@
 // one JSON file of the copy and reads what validate reports about it.
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,17 @@ protected:
     void Edit(const std::string& file, const std::function<void(nlohmann::json&)>& change);
     // Runs `fps validate` on the copy.
     ProcessResult Validate() const;
+
+    // One case of a table: what breaks, how, and the line validate reports for it.
+    struct Breakage {
+        const char* what;
+        std::function<void()> breakIt;
+        std::string expected;
+    };
+    // Each case on a fresh copy: validate fails with exactly its line.
+    void ExpectEachIsTheOneError(std::span<const Breakage> cases);
+    // Each case on a fresh copy: validate fails and its line is among those reported.
+    void ExpectEachIsReported(std::span<const Breakage> cases);
 
     TempDir dir;
     std::filesystem::path content;
