@@ -33,26 +33,22 @@ ProcessResult ContentCopyTest::Validate() const {
     return RunProcess(FPS_BINARY, {"validate", "--content", content.string()});
 }
 
-void ContentCopyTest::ExpectEachIsTheOneError(std::span<const Breakage> cases) {
+void ContentCopyTest::ExpectEach(std::span<const Breakage> cases, bool onlyLine) {
     for (const Breakage& c : cases) {
         SCOPED_TRACE(c.what);
         Recopy();
         c.breakIt();
         const ProcessResult r = Validate();
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, c.expected + "\n");
+        if (onlyLine)
+            EXPECT_EQ(r.err, c.expected + "\n");
+        else
+            EXPECT_NE(r.err.find(c.expected + "\n"), std::string::npos) << r.err;
     }
 }
 
-void ContentCopyTest::ExpectEachIsReported(std::span<const Breakage> cases) {
-    for (const Breakage& c : cases) {
-        SCOPED_TRACE(c.what);
-        Recopy();
-        c.breakIt();
-        const ProcessResult r = Validate();
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_NE(r.err.find(c.expected + "\n"), std::string::npos) << r.err;
-    }
-}
+void ContentCopyTest::ExpectEachIsTheOneError(std::span<const Breakage> cases) { ExpectEach(cases, true); }
+
+void ContentCopyTest::ExpectEachIsReported(std::span<const Breakage> cases) { ExpectEach(cases, false); }
 
 } // namespace test

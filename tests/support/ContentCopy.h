@@ -44,6 +44,9 @@ protected:
 
     TempDir dir;
     std::filesystem::path content;
+
+private:
+    void ExpectEach(std::span<const Breakage> cases, bool onlyLine);
 };
 
 } // namespace test
