@@ -9,26 +9,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/ContentCopy.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-const fs::path kShipped = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
+const fs::path& kShipped = test::ShippedContent();
 
-struct AdsContentCheckerTest : ::testing::Test {
-    test::TempDir dir{"fps_ads_checks"};
-    fs::path content = dir.path / "content";
-
-    void Edit(const std::string& file, const std::function<void(json&)>& change) {
-        const fs::path path = content / file;
-        json doc = json::parse(std::ifstream(path));
-        change(doc);
-        std::ofstream(path) << doc.dump(2);
-    }
+struct AdsContentCheckerTest : test::ContentCopyTest {
+    AdsContentCheckerTest() : ContentCopyTest("fps_ads_checks") {}
     // The first component of the named service object in pluginMangers.
     static json& Service(json& d, const std::string& name) {
         for (json& child : d["objects"][0]["children"])
@@ -45,11 +36,7 @@ struct AdsContentCheckerTest : ::testing::Test {
 };
 
 TEST_F(AdsContentCheckerTest, EachBadInputIsOneErrorWithFileAndPath) {
-    struct Case {
-        const char* what;
-        std::function<void()> breakIt;
-        std::string expected;
-    };
+    using Case = Breakage;
     const std::string plugins = (content / "resources" / "pluginMangers.json").string();
     const std::string banner = (content / "resources" / "PrefabUI" / "CustomBanner.json").string();
     const std::string settings = (content / "settings.json").string();
@@ -77,15 +64,7 @@ TEST_F(AdsContentCheckerTest, EachBadInputIsOneErrorWithFileAndPath) {
         {"a missing network id", [&] { Edit("settings.json", [](json& d) { d.erase("chartboostAppSignature"); }); },
          settings + ": /chartboostAppSignature: missing (the ad network id this build is registered with)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(content);
-        fs::copy(kShipped, content, fs::copy_options::recursive);
-        c.breakIt();
-        const test::ProcessResult r = test::RunProcess(FPS_BINARY, {"validate", "--content", content.string()});
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, c.expected + "\n");
-    }
+    ExpectEachIsTheOneError(cases);
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
+#include "tests/support/ScriptedRun.h"
 #include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -26,11 +26,8 @@ const fs::path kShipped = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
 // The shipped networks' ad lasts this long; a close after it counts as watched.
 constexpr double kAdSeconds = 5.0;
 
-struct AdsRun {
-    test::ProcessResult result;
-    std::vector<json> trace;
+struct AdsRun : test::ScriptedRun {
     std::vector<json> analytics;
-    std::map<std::string, std::string> prefs;
 };
 
 struct AdsEndToEndTest : ::testing::Test {
@@ -39,7 +36,7 @@ struct AdsEndToEndTest : ::testing::Test {
     std::string contentDir = kShipped.string();
 
     void SetPref(const std::string& key, const std::string& value) {
-        const test::ProcessResult r = test::RunProcess(FPS_BINARY, {"prefs", "set", key, "string", value, "--prefs", prefs});
+        const test::ProcessResult r = test::SetPref(prefs, key, "string", value);
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
 
@@ -57,20 +54,8 @@ struct AdsEndToEndTest : ::testing::Test {
     }
 
     AdsRun Play(const std::string& script) {
-        const auto scriptFile = dir.path / "play.script";
-        std::ofstream(scriptFile) << script;
-        const std::string trace = (dir.path / "trace.jsonl").string();
-        AdsRun run;
-        run.result = test::RunProcess(FPS_BINARY, {"--headless", "--prefs", prefs, "--script", scriptFile.string(), "--trace",
-                                                   trace, "--seed", "1", "--content", contentDir});
-        run.trace = test::ReadJsonLines(trace);
+        AdsRun run{test::RunScript(dir.path, script, test::ScriptOptions().Prefs(prefs).Args({"--content", contentDir})), {}};
         if (fs::exists(dir.path / "analytics.jsonl")) run.analytics = test::ReadJsonLines(dir.path / "analytics.jsonl");
-        const test::ProcessResult list = test::RunProcess(FPS_BINARY, {"prefs", "list", "--prefs", prefs});
-        std::istringstream lines(list.out);
-        for (std::string line; std::getline(lines, line);) {
-            const size_t a = line.find('\t'), b = line.find('\t', a + 1);
-            if (a != std::string::npos && b != std::string::npos) run.prefs[line.substr(0, a)] = line.substr(b + 1);
-        }
         return run;
     }
 

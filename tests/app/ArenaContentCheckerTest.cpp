@@ -10,26 +10,15 @@
 #include <nlohmann/json.hpp>
 
 #include "app/runner/ArenaContentChecker.h"
-#include "tests/app/ProcessRunner.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/ContentCopy.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-const fs::path kShipped = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
-
-struct ArenaContentCheckerTest : ::testing::Test {
-    test::TempDir dir{"fps_arena_checks"};
-    fs::path content = dir.path / "content";
-
-    void Edit(const std::string& file, const std::function<void(json&)>& change) {
-        const fs::path path = content / file;
-        json doc = json::parse(std::ifstream(path));
-        change(doc);
-        std::ofstream(path) << doc.dump(2);
-    }
+struct ArenaContentCheckerTest : test::ContentCopyTest {
+    ArenaContentCheckerTest() : ContentCopyTest("fps_arena_checks") {}
     // The component of that type on the arena's root.
     static json& RootComponent(json& doc, const std::string& type) {
         for (json& c : doc["objects"][0]["components"])
@@ -41,16 +30,10 @@ struct ArenaContentCheckerTest : ::testing::Test {
             if (c["name"] == name) return c;
         throw std::runtime_error("no " + name);
     }
-
-    test::ProcessResult Validate() { return test::RunProcess(FPS_BINARY, {"validate", "--content", content.string()}); }
 };
 
 TEST_F(ArenaContentCheckerTest, EachBrokenArenaIsReportedWithFileAndPath) {
-    struct Case {
-        const char* what;
-        std::function<void()> breakIt;
-        std::string expected;  // one of the lines
-    };
+    using Case = Breakage;
     const std::string resources = (content / "resources").string();
     const Case cases[] = {
         {"an arena without its match manager",
@@ -79,15 +62,7 @@ TEST_F(ArenaContentCheckerTest, EachBrokenArenaIsReportedWithFileAndPath) {
         {"a difficulty without its arena", [&] { fs::remove(content / "resources" / "Hard_TDM.json"); },
          resources + "/Hard_TDM.json: missing; the deathmatch of the difficulty \"Hard\" builds this arena"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(content);
-        fs::copy(kShipped, content, fs::copy_options::recursive);
-        c.breakIt();
-        const test::ProcessResult r = Validate();
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_NE(r.err.find(c.expected + "\n"), std::string::npos) << r.err;
-    }
+    ExpectEachIsReported(cases);
 }
 
 TEST(ArenaTemplateNames, DifficultyAndTheSuffix) {

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
+#include "tests/support/ScriptedRun.h"
 #include "tests/support/TestFiles.h"
 
 using nlohmann::json;
@@ -30,35 +30,12 @@ constexpr int kLevel1Enemies = 10;
 // damage call reaches a live soldier.
 constexpr double kKillGap = 3.3;
 
-struct PlayedRun {
-    test::ProcessResult result;
-    std::vector<json> trace;
-    std::map<std::string, std::string> prefs;  // key -> value, from `fps prefs list`
-    std::vector<std::string> printed;          // "Type.field = value" lines
-};
+using PlayedRun = test::ScriptedRun;
 
 struct CampaignEndToEndTest : ::testing::Test {
     test::TempDir dir{"fps_campaign_e2e"};
 
-    PlayedRun Play(const std::string& script) {
-        const auto scriptFile = dir.path / "play.script";
-        std::ofstream(scriptFile) << script;
-        PlayedRun run;
-        const std::string prefs = (dir.path / "prefs.sqlite").string();
-        const std::string trace = (dir.path / "trace.jsonl").string();
-        run.result = test::RunProcess(FPS_BINARY, {"--headless", "--prefs", prefs, "--script", scriptFile.string(),
-                                                   "--trace", trace, "--seed", "1"});
-        run.trace = test::ReadJsonLines(trace);
-        const test::ProcessResult list = test::RunProcess(FPS_BINARY, {"prefs", "list", "--prefs", prefs});
-        std::istringstream lines(list.out);
-        for (std::string line; std::getline(lines, line);) {
-            const size_t a = line.find('\t'), b = line.find('\t', a + 1);
-            if (a != std::string::npos && b != std::string::npos) run.prefs[line.substr(0, a)] = line.substr(b + 1);
-        }
-        std::istringstream out(run.result.out);
-        for (std::string line; std::getline(out, line);) run.printed.push_back(line);
-        return run;
-    }
+    PlayedRun Play(const std::string& script) { return test::RunScript(dir.path, script); }
 
     // Consent, the campaign selected and its first level loaded at 2.1 s; the objective
     // panel's button tapped at `tapAt`.
@@ -102,13 +79,7 @@ struct CampaignEndToEndTest : ::testing::Test {
         return value;
     }
 
-    static std::vector<std::string> Values(const PlayedRun& run, const std::string& field) {
-        std::vector<std::string> out;
-        const std::string prefix = field + " = ";
-        for (const std::string& line : run.printed)
-            if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-        return out;
-    }
+    static std::vector<std::string> Values(const PlayedRun& run, const std::string& field) { return run.Values(field); }
 };
 
 TEST_F(CampaignEndToEndTest, TappingBeforeTheObjectiveHasTypedOutFindsNoButton) {

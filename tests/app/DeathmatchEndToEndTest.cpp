@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
+#include "tests/support/ScriptedRun.h"
 #include "tests/support/TestFiles.h"
 
 using nlohmann::json;
@@ -25,22 +25,11 @@ namespace {
 // The Easy arena's countdown, started 2 s after the scene came up at 2.1 s.
 constexpr double kMatchEnd = 2.1 + 2.0 + 240.0;
 
-struct PlayedMatch {
-    test::ProcessResult result;
-    std::vector<json> trace;
-    std::map<std::string, std::string> prefs;
-    std::vector<std::string> printed;
-
+struct PlayedMatch : test::ScriptedRun {
     std::vector<json> Events(const std::string& kind) const {
         std::vector<json> out;
         for (const json& e : trace)
             if (e.value("event", "") == kind) out.push_back(e);
-        return out;
-    }
-    std::vector<std::string> Values(const std::string& field) const {
-        std::vector<std::string> out;
-        for (const std::string& line : printed)
-            if (line.rfind(field + " = ", 0) == 0) out.push_back(line.substr(field.size() + 3));
         return out;
     }
 };
@@ -49,26 +38,11 @@ struct DeathmatchEndToEndTest : ::testing::Test {
     test::TempDir dir{"fps_tdm_e2e"};
 
     PlayedMatch Play(const std::string& script, const std::string& name) {
-        const auto scriptFile = dir.path / (name + ".script");
-        std::ofstream(scriptFile) << script;
         const std::string prefs = (dir.path / (name + ".sqlite")).string();
-        const std::string trace = (dir.path / (name + ".jsonl")).string();
-        PlayedMatch run;
-        const test::ProcessResult set =
-            test::RunProcess(FPS_BINARY, {"prefs", "set", "DifficultyLevel", "string", "Easy", "--prefs", prefs});
+        const test::ProcessResult set = test::SetPref(prefs, "DifficultyLevel", "string", "Easy");
         EXPECT_EQ(set.exitCode, 0) << set.err;
-        run.result = test::RunProcess(FPS_BINARY, {"--headless", "--prefs", prefs, "--script", scriptFile.string(),
-                                                   "--trace", trace, "--seed", "1"});
-        run.trace = test::ReadJsonLines(trace);
-        const test::ProcessResult list = test::RunProcess(FPS_BINARY, {"prefs", "list", "--prefs", prefs});
-        std::istringstream lines(list.out);
-        for (std::string line; std::getline(lines, line);) {
-            const size_t a = line.find('\t'), b = line.find('\t', a + 1);
-            if (a != std::string::npos && b != std::string::npos) run.prefs[line.substr(0, a)] = line.substr(b + 1);
-        }
-        std::istringstream out(run.result.out);
-        for (std::string line; std::getline(out, line);) run.printed.push_back(line);
-        return run;
+        return {test::RunScript(dir.path, script,
+                                test::ScriptOptions().Name(name).Prefs(prefs).Trace((dir.path / (name + ".jsonl")).string()))};
     }
 
     static std::string Script() {

@@ -9,15 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/ContentCopy.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-const fs::path kShipped = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
 
 bool Named(const json& object, const std::string& name) {
     if (object.value("name", std::string()) == name) return true;
@@ -44,28 +41,21 @@ bool FindComponent(const json& object, const std::string& at, const std::string&
     return false;
 }
 
-struct EnemyContentCheckerTest : ::testing::Test {
-    test::TempDir dir{"fps_enemy_checks"};
-    fs::path content = dir.path / "content";
+struct EnemyContentCheckerTest : test::ContentCopyTest {
+    EnemyContentCheckerTest() : ContentCopyTest("fps_enemy_checks") {}
 
-    void Fresh() {
-        fs::remove_all(content);
-        fs::copy(kShipped, content, fs::copy_options::recursive);
-    }
     // Changes the component of `type` on object `name` in `file`; returns its JSON pointer.
     std::string Edit(const std::string& file, const std::string& name, const std::string& type,
                      const std::function<void(json&)>& change) {
-        const fs::path path = content / file;
-        json doc = json::parse(std::ifstream(path));
         std::string at;
-        for (size_t i = 0; i < doc["objects"].size() && at.empty(); ++i)
-            FindComponent(doc["objects"][i], "/objects/" + std::to_string(i), name, type, at);
-        EXPECT_FALSE(at.empty()) << "no " << type << " on " << name << " in " << file;
-        change(doc[json::json_pointer(at)]);
-        std::ofstream(path) << doc.dump(2);
+        ContentCopyTest::Edit(file, [&](json& doc) {
+            for (size_t i = 0; i < doc["objects"].size() && at.empty(); ++i)
+                FindComponent(doc["objects"][i], "/objects/" + std::to_string(i), name, type, at);
+            EXPECT_FALSE(at.empty()) << "no " << type << " on " << name << " in " << file;
+            change(doc[json::json_pointer(at)]);
+        });
         return (content / file).string() + ": " + at;
     }
-    test::ProcessResult Validate() { return test::RunProcess(FPS_BINARY, {"validate", "--content", content.string()}); }
 };
 
 TEST_F(EnemyContentCheckerTest, EachBadTableIsOneErrorWithFileAndPath) {
@@ -108,7 +98,7 @@ TEST_F(EnemyContentCheckerTest, EachBadTableIsOneErrorWithFileAndPath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Fresh();
+        Recopy();
         const std::string expected = c.breakIt();
         const test::ProcessResult r = Validate();
         EXPECT_EQ(r.exitCode, 1);
@@ -118,7 +108,7 @@ TEST_F(EnemyContentCheckerTest, EachBadTableIsOneErrorWithFileAndPath) {
 
 TEST_F(EnemyContentCheckerTest, FieldsLeftToTheTemplateAreNotReported) {
     // A level object built from a template that sets only other Patrol fields.
-    Fresh();
+    Recopy();
     const fs::path path = content / "resources" / "Blocks" / "Worker.json";
     json doc = json::parse(std::ifstream(path));
     doc["objects"][0]["components"].push_back({{"type", "Patrol"}, {"PatrolPositions", {{0, 0, 0}}}});

@@ -12,42 +12,20 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
+#include "tests/support/ScriptedRun.h"
 #include "tests/support/TestFiles.h"
 
 using nlohmann::json;
 
 namespace {
 
-struct EnemyRun {
-    test::ProcessResult result;
-    std::vector<json> trace;
-    std::vector<std::string> printed;
-};
+using EnemyRun = test::ScriptedRun;
 
 struct EnemyFeedbackEndToEndTest : ::testing::Test {
     test::TempDir dir{"fps_enemy_e2e"};
 
-    EnemyRun Play(const std::string& script) {
-        const auto scriptFile = dir.path / "play.script";
-        std::ofstream(scriptFile) << script;
-        const std::string prefs = (dir.path / "prefs.sqlite").string();
-        const std::string trace = (dir.path / "trace.jsonl").string();
-        EnemyRun run;
-        run.result = test::RunProcess(FPS_BINARY, {"--headless", "--prefs", prefs, "--script", scriptFile.string(),
-                                                   "--trace", trace, "--seed", "1"});
-        run.trace = test::ReadJsonLines(trace);
-        std::istringstream out(run.result.out);
-        for (std::string line; std::getline(out, line);) run.printed.push_back(line);
-        return run;
-    }
-    static std::vector<std::string> Values(const EnemyRun& run, const std::string& field) {
-        std::vector<std::string> out;
-        const std::string prefix = field + " = ";
-        for (const std::string& line : run.printed)
-            if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-        return out;
-    }
+    EnemyRun Play(const std::string& script) { return test::RunScript(dir.path, script); }
+    static std::vector<std::string> Values(const EnemyRun& run, const std::string& field) { return run.Values(field); }
 };
 
 TEST_F(EnemyFeedbackEndToEndTest, HitShowsTheBarAndDeathsPlayTheWeightedCries) {

@@ -10,30 +10,15 @@
 #include <nlohmann/json.hpp>
 
 #include "app/runner/LevelContentChecker.h"
-#include "tests/app/ProcessRunner.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/ContentCopy.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-const fs::path kShipped = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
-
-struct LevelContentCheckerTest : ::testing::Test {
-    test::TempDir dir{"fps_level_checks"};
-    fs::path content = dir.path / "content";
-
-    LevelContentCheckerTest() { fs::copy(kShipped, content, fs::copy_options::recursive); }
-
-    void Edit(const std::string& file, const std::function<void(json&)>& change) {
-        const fs::path path = content / file;
-        json doc = json::parse(std::ifstream(path));
-        change(doc);
-        std::ofstream(path) << doc.dump(2);
-    }
-
-    test::ProcessResult Validate() { return test::RunProcess(FPS_BINARY, {"validate", "--content", content.string()}); }
+struct LevelContentCheckerTest : test::ContentCopyTest {
+    LevelContentCheckerTest() : ContentCopyTest("fps_level_checks") {}
 };
 
 TEST_F(LevelContentCheckerTest, ShippedContentIsClean) {
@@ -43,11 +28,7 @@ TEST_F(LevelContentCheckerTest, ShippedContentIsClean) {
 }
 
 TEST_F(LevelContentCheckerTest, EachBrokenLevelIsOneErrorWithFileAndPath) {
-    struct Case {
-        const char* what;
-        std::function<void()> breakIt;
-        std::string expected;
-    };
+    using Case = Breakage;
     const std::string resources = (content / "resources").string();
     const Case cases[] = {
         {"a catalogue scene that does not exist", [&] { fs::remove(content / "scenes" / "Level_3.json"); },
@@ -82,15 +63,7 @@ TEST_F(LevelContentCheckerTest, EachBrokenLevelIsOneErrorWithFileAndPath) {
          resources + "/Mission_1.json: /objects/0/components/0/currentLevel/Enemies: no waves, and no special target, "
                      "bomb or extraction point: the level cannot be won"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(content);
-        fs::copy(kShipped, content, fs::copy_options::recursive);
-        c.breakIt();
-        const test::ProcessResult r = Validate();
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, c.expected + "\n");
-    }
+    ExpectEachIsTheOneError(cases);
 }
 
 TEST(LevelTemplateNames, OnlyMissionAndANumber) {

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
+#include "tests/support/ScriptedRun.h"
 #include "tests/support/TestFiles.h"
 
 using nlohmann::json;
@@ -25,43 +25,14 @@ namespace {
 constexpr int kLevel1Enemies = 10;
 constexpr double kKillGap = 3.3;  // soldiers' bodies go 3 s after death
 
-struct MenuRun {
-    test::ProcessResult result;
-    std::vector<json> trace;
-    std::map<std::string, std::string> prefs;
-    std::vector<std::string> printed;
-};
+using MenuRun = test::ScriptedRun;
 
 struct MenuEndToEndTest : ::testing::Test {
     test::TempDir dir{"fps_menu_e2e"};
 
-    MenuRun Play(const std::string& script) {
-        const auto scriptFile = dir.path / "menu.script";
-        std::ofstream(scriptFile) << script;
-        MenuRun run;
-        const std::string prefs = (dir.path / "prefs.sqlite").string();
-        const std::string trace = (dir.path / "trace.jsonl").string();
-        run.result = test::RunProcess(FPS_BINARY, {"--headless", "--prefs", prefs, "--script", scriptFile.string(),
-                                                   "--trace", trace, "--seed", "1"});
-        run.trace = test::ReadJsonLines(trace);
-        const test::ProcessResult list = test::RunProcess(FPS_BINARY, {"prefs", "list", "--prefs", prefs});
-        std::istringstream lines(list.out);
-        for (std::string line; std::getline(lines, line);) {
-            const size_t a = line.find('\t'), b = line.find('\t', a + 1);
-            if (a != std::string::npos && b != std::string::npos) run.prefs[line.substr(0, a)] = line.substr(b + 1);
-        }
-        std::istringstream out(run.result.out);
-        for (std::string line; std::getline(out, line);) run.printed.push_back(line);
-        return run;
-    }
+    MenuRun Play(const std::string& script) { return test::RunScript(dir.path, script, test::ScriptOptions().Name("menu")); }
 
-    static std::vector<std::string> Values(const MenuRun& run, const std::string& field) {
-        std::vector<std::string> out;
-        const std::string prefix = field + " = ";
-        for (const std::string& line : run.printed)
-            if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-        return out;
-    }
+    static std::vector<std::string> Values(const MenuRun& run, const std::string& field) { return run.Values(field); }
     // Times of the scene loads of `scene`.
     static std::vector<double> Loads(const MenuRun& run, const std::string& scene) {
         std::vector<double> times;

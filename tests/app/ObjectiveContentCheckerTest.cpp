@@ -9,42 +9,24 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/ContentCopy.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-const fs::path kShipped = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
-
-struct ObjectiveContentCheckerTest : ::testing::Test {
-    test::TempDir dir{"fps_objective_checks"};
-    fs::path content = dir.path / "content";
-
-    void Edit(const std::string& file, const std::function<void(json&)>& change) {
-        const fs::path path = content / file;
-        json doc = json::parse(std::ifstream(path));
-        change(doc);
-        std::ofstream(path) << doc.dump(2);
-    }
-
+struct ObjectiveContentCheckerTest : test::ContentCopyTest {
+    ObjectiveContentCheckerTest() : ContentCopyTest("fps_objective_checks") {}
     static json& Child(json& doc, const std::string& name) {
         for (json& k : doc["objects"][0]["children"])
             if (k["name"] == name) return k;
         throw std::runtime_error("no child " + name);
     }
-
-    test::ProcessResult Validate() { return test::RunProcess(FPS_BINARY, {"validate", "--content", content.string()}); }
 };
 
 TEST_F(ObjectiveContentCheckerTest, EachBrokenObjectiveIsOneErrorWithFileAndPath) {
-    struct Case {
-        const char* what;
-        std::function<void()> breakIt;
-        std::string expected;
-    };
+    using Case = Breakage;
     const std::string resources = (content / "resources").string();
     const Case cases[] = {
         {"a bomb with no charges",
@@ -71,15 +53,7 @@ TEST_F(ObjectiveContentCheckerTest, EachBrokenObjectiveIsOneErrorWithFileAndPath
          resources + "/Mission_9.json: /objects/0/components/0/isToDefuseBomb: false in a level with a bomb (killing every "
                      "enemy would win it)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(content);
-        fs::copy(kShipped, content, fs::copy_options::recursive);
-        c.breakIt();
-        const test::ProcessResult r = Validate();
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, c.expected + "\n");
-    }
+    ExpectEachIsTheOneError(cases);
 }
 
 } // namespace

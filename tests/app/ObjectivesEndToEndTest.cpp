@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
+#include "tests/support/ScriptedRun.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XvfbServer.h"
 
@@ -28,12 +28,7 @@ constexpr double kKillGap = 3.3;
 // The defuse button's centre on the 1280x720 screen (bottom-left origin).
 constexpr const char* kDefuseButton = "965 440";
 
-struct PlayedLevel {
-    test::ProcessResult result;
-    std::vector<json> trace;
-    std::map<std::string, std::string> prefs;
-    std::vector<std::string> printed;
-
+struct PlayedLevel : test::ScriptedRun {
     const json* First(const std::string& event) const {
         for (const json& e : trace)
             if (e.value("event", "") == event) return &e;
@@ -66,29 +61,11 @@ struct ObjectivesEndToEndTest : ::testing::Test {
 
     // The campaign unlocked up to `levelIndex` (from 0), so selecting it plays that level.
     void Unlock(int levelIndex) {
-        const test::ProcessResult r =
-            test::RunProcess(FPS_BINARY, {"prefs", "set", "Mission_1", "int", std::to_string(levelIndex), "--prefs", prefs});
+        const test::ProcessResult r = test::SetPref(prefs, "Mission_1", "int", std::to_string(levelIndex));
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
 
-    PlayedLevel Play(const std::string& script) {
-        const auto scriptFile = dir.path / "play.script";
-        std::ofstream(scriptFile) << script;
-        const std::string trace = (dir.path / "trace.jsonl").string();
-        PlayedLevel run;
-        run.result = test::RunProcess(FPS_BINARY, {"--headless", "--prefs", prefs, "--script", scriptFile.string(),
-                                                   "--trace", trace, "--seed", "1"});
-        run.trace = test::ReadJsonLines(trace);
-        const test::ProcessResult list = test::RunProcess(FPS_BINARY, {"prefs", "list", "--prefs", prefs});
-        std::istringstream lines(list.out);
-        for (std::string line; std::getline(lines, line);) {
-            const size_t a = line.find('\t'), b = line.find('\t', a + 1);
-            if (a != std::string::npos && b != std::string::npos) run.prefs[line.substr(0, a)] = line.substr(b + 1);
-        }
-        std::istringstream out(run.result.out);
-        for (std::string line; std::getline(out, line);) run.printed.push_back(line);
-        return run;
-    }
+    PlayedLevel Play(const std::string& script) { return {test::RunScript(dir.path, script, test::ScriptOptions().Prefs(prefs))}; }
 
     // Consent, the campaign selected and `scene` loaded at 2.1 s.
     static std::string Opening(const std::string& scene) {

@@ -9,34 +9,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/ContentCopy.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-const fs::path kShippedContent = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
-
-struct SpawnerContentCheckerTest : ::testing::Test {
-    test::TempDir dir{"fps_spawner_checks"};
-    fs::path content = dir.path / "content";
-
-    void Edit(const std::string& file, const std::function<void(json&)>& change) {
-        const fs::path path = content / file;
-        json doc = json::parse(std::ifstream(path));
-        change(doc);
-        std::ofstream(path) << doc.dump(2);
-    }
+struct SpawnerContentCheckerTest : test::ContentCopyTest {
+    SpawnerContentCheckerTest() : ContentCopyTest("fps_spawner_checks") {}
 };
 
 TEST_F(SpawnerContentCheckerTest, EachBrokenSpawnerOrPathIsOneErrorWithFileAndPath) {
-    struct Case {
-        const char* what;
-        std::function<void()> breakIt;
-        std::string expected;
-    };
+    using Case = Breakage;
     const std::string scenes = (content / "scenes").string();
     const std::string survival = scenes + "/ArabicScene.json: /objects/3/components/1";
     auto spawner = [&](const std::function<void(json&)>& change) {
@@ -59,15 +44,7 @@ TEST_F(SpawnerContentCheckerTest, EachBrokenSpawnerOrPathIsOneErrorWithFileAndPa
          scenes + "/TD.json: /objects/4/children: the waypoint path \"Waypoints\" has no points (its children, in order, "
                   "are the path)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(content);
-        fs::copy(kShippedContent, content, fs::copy_options::recursive);
-        c.breakIt();
-        const test::ProcessResult r = test::RunProcess(FPS_BINARY, {"validate", "--content", content.string()});
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, c.expected + "\n");
-    }
+    ExpectEachIsTheOneError(cases);
 }
 
 } // namespace

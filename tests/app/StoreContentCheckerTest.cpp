@@ -9,38 +9,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/ContentCopy.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-const fs::path kShipped = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
-
-struct StoreContentCheckerTest : ::testing::Test {
-    test::TempDir dir{"fps_store_checks"};
-    fs::path content = dir.path / "content";
-
-    void Edit(const std::string& file, const std::function<void(json&)>& change) {
-        const fs::path path = content / file;
-        json doc = json::parse(std::ifstream(path));
-        change(doc);
-        std::ofstream(path) << doc.dump(2);
-    }
+struct StoreContentCheckerTest : test::ContentCopyTest {
+    StoreContentCheckerTest() : ContentCopyTest("fps_store_checks") {}
     static json& Inventory(json& d) { return d["objects"][0]["children"][3]["components"][0]; }
     static json& Store(json& d) { return d["objects"][0]["components"][1]; }
-
-    test::ProcessResult Validate() { return test::RunProcess(FPS_BINARY, {"validate", "--content", content.string()}); }
 };
 
 TEST_F(StoreContentCheckerTest, EachBrokenStoreIsOneErrorWithFileAndPath) {
-    struct Case {
-        const char* what;
-        std::function<void()> breakIt;
-        std::string expected;
-    };
+    using Case = Breakage;
     const std::string resources = (content / "resources").string();
     const std::string plugins = resources + "/pluginMangers.json: /objects/0/children/";
     const std::string store = resources + "/PrefabUI/Menu/WeaponStore.json: /objects/0/";
@@ -79,15 +62,7 @@ TEST_F(StoreContentCheckerTest, EachBrokenStoreIsOneErrorWithFileAndPath) {
          },
          store + "children/8/components/3/onClick/0/arg: PurchaseWeapon of \"Laser\" " + catalogue},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(content);
-        fs::copy(kShipped, content, fs::copy_options::recursive);
-        c.breakIt();
-        const test::ProcessResult r = Validate();
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, c.expected + "\n");
-    }
+    ExpectEachIsTheOneError(cases);
 }
 
 } // namespace

@@ -10,21 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/ContentCopy.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-const fs::path kShipped = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
-
-struct VehicleContentCheckerTest : ::testing::Test {
-    test::TempDir dir{"fps_vehicle_checks"};
-    fs::path content = dir.path / "content";
-
-    VehicleContentCheckerTest() { fs::copy(kShipped, content, fs::copy_options::recursive); }
+struct VehicleContentCheckerTest : test::ContentCopyTest {
+    VehicleContentCheckerTest() : ContentCopyTest("fps_vehicle_checks") {}
 
     // Finds the object named `name` under `object` and returns its JSON path ("" if none).
     static std::string Find(json& object, const std::string& name, const std::string& at, json** found) {
@@ -42,19 +36,17 @@ struct VehicleContentCheckerTest : ::testing::Test {
 
     // Edits the object `name` of a file; returns its JSON path.
     std::string Edit(const std::string& file, const std::string& name, const std::function<void(json&)>& change) {
-        const fs::path path = content / file;
-        json doc = json::parse(std::ifstream(path));
-        json* object = nullptr;
         std::string at;
-        for (size_t i = 0; i < doc["objects"].size() && !object; ++i)
-            at = Find(doc["objects"][i], name, "/objects/" + std::to_string(i), &object);
-        EXPECT_NE(object, nullptr) << name;
-        if (object) change(*object);
-        std::ofstream(path) << doc.dump(2);
+        ContentCopyTest::Edit(file, [&](json& doc) {
+            json* object = nullptr;
+            for (size_t i = 0; i < doc["objects"].size() && !object; ++i)
+                at = Find(doc["objects"][i], name, "/objects/" + std::to_string(i), &object);
+            EXPECT_NE(object, nullptr) << name;
+            if (object) change(*object);
+        });
         return at;
     }
 
-    test::ProcessResult Validate() { return test::RunProcess(FPS_BINARY, {"validate", "--content", content.string()}); }
 };
 
 const std::string kMessage = "\" drives a path without its firing-point event (a waypoint event calling "
@@ -74,8 +66,7 @@ TEST_F(VehicleContentCheckerTest, AVehiclePathWithoutItsFiringPointEventIsOneErr
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vehicle);
-        fs::remove_all(content);
-        fs::copy(kShipped, content, fs::copy_options::recursive);
+        Recopy();
         const std::string at = Edit(c.file, c.vehicle, c.breakIt);
         const test::ProcessResult r = Validate();
         EXPECT_EQ(r.exitCode, 1);

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
+#include "tests/support/ScriptedRun.h"
 #include "tests/support/TestFiles.h"
 
 using nlohmann::json;
@@ -24,11 +24,7 @@ namespace {
 constexpr double kKillGap = 3.3;
 constexpr double kTap = 9.0;  // both objectives have typed out by then
 
-struct PlayedRun {
-    test::ProcessResult result;
-    std::vector<json> trace;
-    std::vector<std::string> printed;
-};
+using PlayedRun = test::ScriptedRun;
 
 struct VehicleLevelsEndToEndTest : ::testing::Test {
     test::TempDir dir{"fps_vehicle_e2e"};
@@ -36,19 +32,9 @@ struct VehicleLevelsEndToEndTest : ::testing::Test {
     // Plays `script` with `mission` unlocked up to `levelNo` (from 0).
     PlayedRun Play(int levelNo, const std::string& script, const std::string& mission = "Mission_1") {
         const std::string prefs = (dir.path / "prefs.sqlite").string();
-        const std::string trace = (dir.path / "trace.jsonl").string();
-        const auto scriptFile = dir.path / "play.script";
-        std::ofstream(scriptFile) << script;
-        const test::ProcessResult set =
-            test::RunProcess(FPS_BINARY, {"prefs", "set", mission, "int", std::to_string(levelNo), "--prefs", prefs});
+        const test::ProcessResult set = test::SetPref(prefs, mission, "int", std::to_string(levelNo));
         EXPECT_EQ(set.exitCode, 0) << set.err;
-        PlayedRun run;
-        run.result = test::RunProcess(FPS_BINARY, {"--headless", "--prefs", prefs, "--script", scriptFile.string(),
-                                                   "--trace", trace, "--seed", "1"});
-        run.trace = test::ReadJsonLines(trace);
-        std::istringstream out(run.result.out);
-        for (std::string line; std::getline(out, line);) run.printed.push_back(line);
-        return run;
+        return test::RunScript(dir.path, script);
     }
 
     static std::string Opening(const std::string& scene, const std::string& mission = "Mission_1") {
@@ -95,13 +81,7 @@ struct VehicleLevelsEndToEndTest : ::testing::Test {
             if (e.value("event", "") == event) return &e;
         return nullptr;
     }
-    static std::vector<std::string> Values(const PlayedRun& run, const std::string& field) {
-        std::vector<std::string> out;
-        const std::string prefix = field + " = ";
-        for (const std::string& line : run.printed)
-            if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-        return out;
-    }
+    static std::vector<std::string> Values(const PlayedRun& run, const std::string& field) { return run.Values(field); }
 };
 
 TEST_F(VehicleLevelsEndToEndTest, TheValleyRoadIsWonByDestroyingTheTrucksAndTheirEscorts) {

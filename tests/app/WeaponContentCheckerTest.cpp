@@ -10,36 +10,27 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/ContentCopy.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-const fs::path kShipped = fs::path(FPS_TEST_FIXTURES) / ".." / ".." / "content";
 const char* const kTruck = "resources/Enemies/ArmedTruck.json";
 const char* const kGunAt = "/objects/0/children/3/children/1/components/0";  // the truck's gun
 
-struct WeaponContentCheckerTest : ::testing::Test {
-    test::TempDir dir{"fps_weapon_checks"};
-    fs::path content = dir.path / "content";
+struct WeaponContentCheckerTest : test::ContentCopyTest {
+    WeaponContentCheckerTest() : ContentCopyTest("fps_weapon_checks") {}
 
-    void Reset() {
-        fs::remove_all(content);
-        fs::copy(kShipped, content, fs::copy_options::recursive);
-    }
     // Changes the truck gun's launcher.
     void EditGun(const std::function<void(json&)>& change) {
-        const fs::path path = content / kTruck;
-        json doc = json::parse(std::ifstream(path));
-        json& launcher = doc["objects"][0]["children"][3]["children"][1]["components"][0];
-        ASSERT_EQ(launcher.value("type", std::string()), "WS_WeaponLauncher");
-        change(launcher);
-        std::ofstream(path) << doc.dump(2);
+        Edit(kTruck, [&](json& doc) {
+            json& launcher = doc["objects"][0]["children"][3]["children"][1]["components"][0];
+            ASSERT_EQ(launcher.value("type", std::string()), "WS_WeaponLauncher");
+            change(launcher);
+        });
     }
-    test::ProcessResult Validate() { return test::RunProcess(FPS_BINARY, {"validate", "--content", content.string()}); }
 };
 
 TEST_F(WeaponContentCheckerTest, EachBadLauncherSettingIsOneErrorWithFileAndPath) {
@@ -60,7 +51,7 @@ TEST_F(WeaponContentCheckerTest, EachBadLauncherSettingIsOneErrorWithFileAndPath
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Reset();
+        Recopy();
         EditGun(c.breakIt);
         const test::ProcessResult r = Validate();
         EXPECT_EQ(r.exitCode, 1);
@@ -69,7 +60,7 @@ TEST_F(WeaponContentCheckerTest, EachBadLauncherSettingIsOneErrorWithFileAndPath
 }
 
 TEST_F(WeaponContentCheckerTest, TheShippedLaunchersPass) {
-    Reset();
+    Recopy();
     const test::ProcessResult r = Validate();
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("launcher"), std::string::npos) << r.err;

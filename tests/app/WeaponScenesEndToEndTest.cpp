@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
+#include "tests/support/ScriptedRun.h"
 #include "tests/support/TestFiles.h"
 
 using nlohmann::json;
@@ -22,13 +22,9 @@ struct WeaponScenesEndToEndTest : ::testing::Test {
     std::vector<json> trace;
 
     void Play(const std::string& script, const char* seconds) {
-        const auto scriptFile = dir.path / "play.script";
-        std::ofstream(scriptFile) << script;
-        const std::string traceFile = (dir.path / "trace.jsonl").string();
-        result = test::RunProcess(FPS_BINARY, {"--headless", "--prefs", (dir.path / "prefs.sqlite").string(), "--script",
-                                               scriptFile.string(), "--trace", traceFile, "--seed", "1", "--seconds",
-                                               seconds});
-        trace = test::ReadJsonLines(traceFile);
+        test::ScriptedRun run = test::RunScript(dir.path, script, test::ScriptOptions().Args({"--seconds", seconds}));
+        result = std::move(run.result);
+        trace = std::move(run.trace);
     }
     // The printed value of `field` at the `nth` print of it (counting from 0).
     std::string Printed(const std::string& field, int nth = 0) const {

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/ProcessRunner.h"
+#include "tests/support/ScriptedRun.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XvfbServer.h"
@@ -34,23 +34,13 @@ struct WeaponStoreEndToEndTest : ::testing::Test {
     test::TempDir dir{"fps_store_e2e"};
 
     StoreRun Play(const std::string& script, bool headless = true, const std::string& size = "1280x720") {
-        const auto scriptFile = dir.path / "store.script";
-        std::ofstream(scriptFile) << kOpening << script;
+        test::ScriptedRun played = test::RunScript(dir.path, kOpening + script,
+                                                   test::ScriptOptions().Name("store").Args({"--size", size}).Headless(headless));
         StoreRun run;
-        const std::string prefs = (dir.path / "prefs.sqlite").string();
-        const std::string trace = (dir.path / "trace.jsonl").string();
-        std::vector<std::string> args = {"--prefs", prefs, "--script", scriptFile.string(), "--trace", trace,
-                                         "--seed", "1", "--size", size};
-        if (headless) args.insert(args.begin(), "--headless");
-        run.result = test::RunProcess(FPS_BINARY, args);
-        run.purchases = test::TraceEvents(trace, "purchase");
-        std::istringstream lines(test::RunProcess(FPS_BINARY, {"prefs", "list", "--prefs", prefs}).out);
-        for (std::string line; std::getline(lines, line);) {
-            const size_t a = line.find('\t'), b = line.find('\t', a + 1);
-            if (a != std::string::npos && b != std::string::npos) run.prefs[line.substr(0, a)] = line.substr(b + 1);
-        }
-        std::istringstream out(run.result.out);
-        for (std::string line; std::getline(out, line);)
+        run.result = std::move(played.result);
+        run.purchases = test::TraceEvents(dir.path / "trace.jsonl", "purchase");
+        run.prefs = std::move(played.prefs);
+        for (const std::string& line : played.printed)
             if (const size_t eq = line.find(" = "); eq != std::string::npos)
                 run.printed[line.substr(0, eq)] = line.substr(eq + 3);
         return run;
