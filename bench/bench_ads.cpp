@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "bench/GameEngine.h"
 #include "bench/MallocCounter.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Engine.h"
@@ -38,14 +39,7 @@ struct Session {
     GameObject* services = nullptr;
 
     explicit Session(bool withAds) {
-        RegisterEngineTypes();
-        RegisterUiTypes();
-        kits::RegisterKitTypes();
-        game::RegisterGameTypes();
-        EngineConfig cfg;
-        cfg.contentDir = FPS_DEFAULT_CONTENT_DIR;
-        cfg.seed = 1;
-        engine = std::make_unique<Engine>(cfg);
+        engine = bench_support::GameEngine();
         services = Instantiate(Resources::Load("pluginMangers"));
         for (const char* name : {"UnityAdsNetwork", "ChartboostNetwork"}) {
             auto* net = services->transform().Find(name)->gameObject().GetComponent<kits::SimulatedAdNetwork>();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/GameEngine.h"
 #include "bench/MallocCounter.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Engine.h"
@@ -49,14 +50,7 @@ struct Match {
     kits::FPSPlayer* player = nullptr;
 
     explicit Match(const char* difficulty) {
-        RegisterEngineTypes();
-        RegisterUiTypes();
-        kits::RegisterKitTypes();
-        game::RegisterGameTypes();
-        EngineConfig cfg;
-        cfg.contentDir = FPS_DEFAULT_CONTENT_DIR;
-        cfg.seed = 1;
-        engine = std::make_unique<Engine>(cfg);
+        engine = bench_support::GameEngine();
         GameObject* services = Instantiate(Resources::Load("pluginMangers"));
         auto* catalogue = services->GetComponentInChildren<game::MissionManager>();
         engine->Frame(kFrame);

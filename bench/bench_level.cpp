@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/GameEngine.h"
 #include "bench/MallocCounter.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Engine.h"
@@ -63,14 +64,7 @@ struct Session {
     game::MissionManager* catalogue = nullptr;
 
     Session() {
-        RegisterEngineTypes();
-        RegisterUiTypes();
-        kits::RegisterKitTypes();
-        game::RegisterGameTypes();
-        EngineConfig cfg;
-        cfg.contentDir = FPS_DEFAULT_CONTENT_DIR;
-        cfg.seed = 1;
-        engine = std::make_unique<Engine>(cfg);
+        engine = bench_support::GameEngine();
         // The services as the first scene makes them.
         GameObject* services = Instantiate(Resources::Load("pluginMangers"));
         catalogue = services->GetComponentInChildren<game::MissionManager>();

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "bench/GameEngine.h"
 #include "bench/MallocCounter.h"
 #include "engine/app/Application.h"
 #include "engine/content/Resources.h"
@@ -35,14 +36,7 @@ struct Session {
     std::unique_ptr<Engine> engine;
 
     Session() {
-        RegisterEngineTypes();
-        RegisterUiTypes();
-        kits::RegisterKitTypes();
-        game::RegisterGameTypes();
-        EngineConfig cfg;
-        cfg.contentDir = FPS_DEFAULT_CONTENT_DIR;
-        cfg.seed = 1;
-        engine = std::make_unique<Engine>(cfg);
+        engine = bench_support::GameEngine();
         // The services as the first scene makes them, with the log switched off as it does.
         Application::SetLogEnabled(false);
         Instantiate(Resources::Load("pluginMangers"));

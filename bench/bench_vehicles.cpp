@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/GameEngine.h"
 #include "bench/MallocCounter.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Engine.h"
@@ -39,14 +40,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 void BM_VehicleLevelFrame(benchmark::State& state) {
-    RegisterEngineTypes();
-    RegisterUiTypes();
-    kits::RegisterKitTypes();
-    game::RegisterGameTypes();
-    EngineConfig cfg;
-    cfg.contentDir = FPS_DEFAULT_CONTENT_DIR;
-    cfg.seed = 1;
-    auto engine = std::make_unique<Engine>(cfg);
+    auto engine = bench_support::GameEngine();
     GameObject* services = Instantiate(Resources::Load("pluginMangers"));
     auto* catalogue = services->GetComponentInChildren<game::MissionManager>();
     engine->Frame(kFrame);

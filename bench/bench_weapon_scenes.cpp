@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/GameEngine.h"
 #include "bench/MallocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineConfig.h"
@@ -38,14 +39,7 @@ namespace {
 constexpr double kStep = 1.0 / 60.0;
 
 std::unique_ptr<Engine> Open(const std::string& scene) {
-    RegisterEngineTypes();
-    RegisterUiTypes();
-    kits::RegisterKitTypes();
-    game::RegisterGameTypes();
-    EngineConfig cfg;
-    cfg.contentDir = FPS_DEFAULT_CONTENT_DIR;
-    cfg.seed = 1;
-    auto engine = std::make_unique<Engine>(cfg);
+    auto engine = bench_support::GameEngine();
     engine->services().scenes.LoadNow(scene);
     engine->Frame(kStep);
     return engine;

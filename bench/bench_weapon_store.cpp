@@ -10,6 +10,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "bench/GameEngine.h"
 #include "bench/MallocCounter.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Engine.h"
@@ -35,14 +36,7 @@ struct MenuSession {
     game::WeaponUIController* store = nullptr;
 
     MenuSession() {
-        RegisterEngineTypes();
-        RegisterUiTypes();
-        kits::RegisterKitTypes();
-        game::RegisterGameTypes();
-        EngineConfig cfg;
-        cfg.contentDir = FPS_DEFAULT_CONTENT_DIR;
-        cfg.seed = 1;
-        engine = std::make_unique<Engine>(cfg);
+        engine = bench_support::GameEngine();
         // The services as the first scene makes them, then the menu.
         Instantiate(Resources::Load("pluginMangers"));
         engine->Frame(kFrame);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/GameEngine.h"
 #include "bench/MallocCounter.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Engine.h"
@@ -46,14 +47,7 @@ struct Range {
     std::vector<game::WS_WeaponLauncher*> launchers;
 
     Range() {
-        RegisterEngineTypes();
-        RegisterUiTypes();
-        kits::RegisterKitTypes();
-        game::RegisterGameTypes();
-        EngineConfig cfg;
-        cfg.contentDir = FPS_DEFAULT_CONTENT_DIR;
-        cfg.seed = 1;
-        engine = std::make_unique<Engine>(cfg);
+        engine = bench_support::GameEngine();
 
         Block("Floor", {0, -0.5f, 0}, {200, 1, 200});
         Block("Wall", {0, 5, 30}, {60, 10, 1});
