@@ -154,6 +154,17 @@ struct RecordReplayTest : ::testing::Test {
 
 } // namespace
 
+// One window session: a scene, the script it plays alongside, what xdotool does
+// (a "pause" step waits a quarter second), and what of it must show in the
+// recording and in the trace.
+struct Session {
+    const char* scene;
+    const char* script;
+    std::vector<std::vector<std::string>> steps;
+    std::vector<std::string> recorded;  // lines (after the time) the recording has
+    std::string traced;                 // text the window run's trace has
+};
+
 TEST_F(RecordReplayTest, AWindowRunPlayedWithRealInputReplaysHeadlessToTheSameTrace) {
     if (!test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     const std::string xdotool = FindProgram("xdotool");
@@ -162,79 +173,96 @@ TEST_F(RecordReplayTest, AWindowRunPlayedWithRealInputReplaysHeadlessToTheSameTr
     std::string error;
     ASSERT_TRUE(server.Start("1600x900x24", error)) << error;
 
-    // The script's own actions are recorded too; the print shows whether the click reached the button.
-    const std::string script = Write("play.script", "0.2 call DemoController.OnButtonPressed\n"
-                                                    "5.5 print Text.text\n");
-    const std::string recording = (dir / "rec.script").string();
-    Background game;
-    {
+    const std::vector<std::string> pause = {"pause"};
+    const Session sessions[] = {
+        // Click the button (24..244 x 24..88 from the bottom left of the 1280x720
+        // window), scroll, type; the script's own call and print are recorded too,
+        // and the print shows whether the click reached the button.
+        {"Sandbox",
+         "0.2 call NavMeshAgent.ResetPath\n5.5 print Text.text\n",
+         {{"mousemove", "--window", "WINDOW", "640", "360"}, {"keydown", "w"}, pause,
+          {"mousemove", "--window", "WINDOW", "700", "330"}, pause, {"keyup", "w"},
+          {"mousemove", "--window", "WINDOW", "134", "664"}, pause, {"click", "1"}, pause, {"click", "4"},
+          {"key", "space", "shift+a"}, pause, {"mousedown", "3"}, pause, {"mouseup", "3"}},
+         {"key w down", "key w up", "pointer 134 56 down", "pointer 134 56 up", "down right", "wheel 1",
+          "key space down", "call NavMeshAgent.ResetPath", "print Text.text"},
+         "\"event\":\"print\",\"field\":\"Text.text\",\"value\":\"Sandbox: clicked\""},
+        // The first-person player walks, looks, fires and throws a grenade among
+        // two fighting squads: physics, navigation and the soldiers' aim all
+        // follow the window's uneven frame times.
+        {"Firefight",
+         "",
+         {{"mousemove", "--window", "WINDOW", "640", "360"}, {"keydown", "w"}, pause,
+          {"mousemove", "--window", "WINDOW", "700", "330"}, pause, {"keyup", "w"}, {"mousedown", "1"}, pause, pause,
+          {"mouseup", "1"}, {"keydown", "d"}, pause, {"keyup", "d"}, {"click", "4"}, {"keydown", "g"}, pause,
+          {"keyup", "g"}, {"key", "r"}, pause},
+         {"key w down", "axis Vertical 1", "press Fire1", "key d down", "key g down", "key r down"},
+         "\"event\":\"instantiate\",\"template\":\"Kits/Grenade\""},
+    };
+    for (const Session& session : sessions) {
+        SCOPED_TRACE(session.scene);
+        const fs::path run = dir / session.scene;
+        fs::create_directories(run);
+        const std::string script = (run / "play.script").string();
+        std::ofstream(script) << session.script;
+        const std::string recording = (run / "rec.script").string();
+        std::vector<std::string> args = {"--scene", session.scene, "--seed", "7", "--record", recording,
+                                         "--trace", (run / "window.jsonl").string(), "--prefs",
+                                         (run / "window.sqlite").string(), "--seconds", "6"};
+        if (*session.script) args.insert(args.end(), {"--script", script});
+        Background game;
+        {
+            ScopedEnv env;
+            env.Set("DISPLAY", server.display());
+            env.Set("SDL_AUDIODRIVER", "dummy");
+            env.Set("LIBGL_ALWAYS_SOFTWARE", "1");
+            // The GL driver keeps allocations until exit; leaks are checked in the headless replay.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            env.Set("ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0");
+            ASSERT_TRUE(game.Start(FPS_BINARY, args, run / "window.out", run / "window.err"));
+        }
+
         ScopedEnv env;
         env.Set("DISPLAY", server.display());
-        env.Set("SDL_AUDIODRIVER", "dummy");
-        env.Set("LIBGL_ALWAYS_SOFTWARE", "1");
-        // The GL driver keeps allocations until exit; leaks are checked in the headless replay.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        env.Set("ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0");
-        ASSERT_TRUE(game.Start(FPS_BINARY,
-                               {"--scene", "Sandbox", "--seed", "7", "--record", recording, "--script", script,
-                                "--trace", (dir / "window.jsonl").string(), "--prefs", (dir / "window.sqlite").string(),
-                                "--seconds", "6"},
-                               dir / "window.out", dir / "window.err"));
+        auto xdo = [&](const std::vector<std::string>& a) { return test::RunProcess(xdotool, a); };
+        std::string window;
+        for (int tries = 0; tries < 400 && window.empty() && game.Running(); ++tries) {
+            const auto found = xdo({"search", "--name", "^fps$"});
+            window = found.out.substr(0, found.out.find('\n'));
+            if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_FALSE(window.empty()) << "no game window: " << Read(run / "window.err");
+        xdo({"windowfocus", window});
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        for (std::vector<std::string> step : session.steps) {
+            if (step == pause) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                continue;
+            }
+            for (std::string& word : step)
+                if (word == "WINDOW") word = window;
+            xdo(step);
+        }
+        ASSERT_EQ(game.Wait(120), 0) << Read(run / "window.err");
+
+        const std::string recorded = Read(recording);
+        for (const std::string& line : session.recorded)
+            EXPECT_NE(recorded.find(" " + line + "\n"), std::string::npos) << "the recording has \"" << line << "\"";
+        EXPECT_NE(recorded.find(" frame "), std::string::npos);
+        const std::string windowTrace = Read(run / "window.jsonl");
+        EXPECT_NE(windowTrace.find(session.traced), std::string::npos) << "the input reached the game:\n" << windowTrace;
+
+        // Replayed with the command its header gives, on a fresh store as the window run had.
+        std::vector<std::string> replay = ReplayArgs(recorded, recording);
+        ASSERT_FALSE(replay.empty()) << recorded;
+        replay.insert(replay.end(), {"--trace", (run / "replay.jsonl").string(), "--prefs", (run / "replay.sqlite").string()});
+        const auto played = test::RunProcess(FPS_BINARY, replay);
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        const std::string difference = FirstDifference(windowTrace, Read(run / "replay.jsonl"));
+        EXPECT_TRUE(difference.empty()) << difference;
+        EXPECT_EQ(played.out, Read(run / "window.out"));
+        if (HasFailure()) std::cerr << "recording: " << recorded.substr(0, 4000) << "\n";
     }
-
-    ScopedEnv env;
-    env.Set("DISPLAY", server.display());
-    auto xdo = [&](std::vector<std::string> args) { return test::RunProcess(xdotool, args); };
-    std::string window;
-    for (int tries = 0; tries < 200 && window.empty() && game.Running(); ++tries) {
-        const auto found = xdo({"search", "--name", "^fps$"});
-        window = found.out.substr(0, found.out.find('\n'));
-        if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_FALSE(window.empty()) << "no game window: " << Read(dir / "window.err");
-    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
-    xdo({"windowfocus", window});
-    pause();
-    // Walk forward, look around, click the button (24..244 x 24..88 from the bottom
-    // left of the 1280x720 window), scroll, and type.
-    xdo({"mousemove", "--window", window, "640", "360"});
-    xdo({"keydown", "w"});
-    pause();
-    xdo({"mousemove", "--window", window, "700", "330"});
-    pause();
-    xdo({"keyup", "w"});
-    xdo({"mousemove", "--window", window, "134", "664"});
-    pause();
-    xdo({"click", "1"});
-    pause();
-    xdo({"click", "4"});
-    xdo({"key", "space", "shift+a"});
-    pause();
-    xdo({"mousedown", "3"});
-    pause();
-    xdo({"mouseup", "3"});
-    const int code = game.Wait(120);
-    ASSERT_EQ(code, 0) << Read(dir / "window.err");
-
-    const std::string recorded = Read(recording);
-    for (const char* line : {" key w down\n", " key w up\n", " down\n", " down right\n", " wheel 1\n", " key space down\n",
-                             " call DemoController.OnButtonPressed\n", " print Text.text\n", " frame "})
-        EXPECT_NE(recorded.find(line), std::string::npos) << "the recording has \"" << line << "\":\n" << recorded;
-
-    const std::vector<std::string> header = ReplayArgs(recorded, recording);
-    ASSERT_FALSE(header.empty()) << recorded;
-    std::vector<std::string> args = header;
-    args.insert(args.end(), {"--trace", (dir / "replay.jsonl").string(), "--prefs", (dir / "replay.sqlite").string()});
-    const auto replay = test::RunProcess(FPS_BINARY, args);
-    ASSERT_EQ(replay.exitCode, 0) << replay.err;
-
-    const std::string windowTrace = Read(dir / "window.jsonl");
-    EXPECT_NE(windowTrace.find("\"event\":\"print\",\"field\":\"Text.text\",\"value\":\"Sandbox: clicked\""),
-              std::string::npos)
-        << "the click reached the button:\n" << windowTrace;
-    const std::string difference = FirstDifference(windowTrace, Read(dir / "replay.jsonl"));
-    EXPECT_TRUE(difference.empty()) << difference;
-    EXPECT_EQ(replay.out, Read(dir / "window.out"));
 }
 
 TEST_F(RecordReplayTest, RecordIsRefusedHeadlessAndForAFileThatCannotBeWritten) {
@@ -258,35 +286,50 @@ TEST_F(RecordReplayTest, RecordIsRefusedHeadlessAndForAFileThatCannotBeWritten) 
 }
 
 TEST_F(RecordReplayTest, AScriptThatStepsItsFramesRunsOneFramePerStepAndEnds) {
-    // Frame times as a window has them: uneven, and no frames after the last.
+    // Frame times as a window has them: uneven, longer than the game's longest
+    // step, and input after the last frame that steps nothing.
     const std::string script = Write("steps.script",
                                      "0 frame 0.25\n"
-                                     "0.25 frame 0.015625\n"
-                                     "0.265625 print DemoController.ticks\n"
-                                     "0.265625 frame 0.125\n"
-                                     "0.390625 key w down\n");
+                                     "0.25 frame 0.5\n"
+                                     "0.75 print DemoController.ticks\n"
+                                     "0.75 frame 0.75\n"
+                                     "1.5 key w down\n");
     const fs::path trace = dir / "trace.jsonl";
-    auto r = test::RunProcess(FPS_BINARY, {"--headless", "--scene", "Demo", "--script", script, "--trace", trace.string(),
-                                           "--prefs", (dir / "p.sqlite").string()});
+    auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--headless", "--scene", "Demo", "--script", script, "--trace", trace.string(),
+                                         "--prefs", (dir / "p.sqlite").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return test::RunProcess(FPS_BINARY, args);
+    };
+    // The demo's ticker logs "tick N" after each second of real time.
+    auto ticks = [&] {
+        std::vector<int64_t> frames;
+        for (const auto& e : test::TraceEvents(trace, "log"))
+            if (e.value("text", "").rfind("tick ", 0) == 0) frames.push_back(e["frame"].get<int64_t>());
+        return frames;
+    };
+    auto lastFrame = [&] {
+        int64_t last = 0;
+        for (const auto& e : test::ReadJsonLines(trace)) last = std::max<int64_t>(last, e["frame"].get<int64_t>());
+        return last;
+    };
+
+    auto r = run({});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto prints = test::TraceEvents(trace, "print");
     ASSERT_EQ(prints.size(), 1u);
     EXPECT_EQ(prints[0]["frame"], 2);
-    EXPECT_EQ(prints[0]["time"], 0.265625);
-    int64_t lastFrame = 0;
-    for (const auto& e : test::ReadJsonLines(trace)) lastFrame = std::max<int64_t>(lastFrame, e["frame"].get<int64_t>());
-    EXPECT_EQ(lastFrame, 3) << "three frames stepped, none after";
+    // Game time: the first step, then two steps cut to the game's longest.
+    EXPECT_NEAR(prints[0]["time"].get<double>(), 0.25 + 1.0 / 3.0, 1e-6);
+    EXPECT_EQ(ticks(), std::vector<int64_t>{3}) << "one second of real time passed in the third frame";
+    EXPECT_EQ(lastFrame(), 3) << "three frames stepped, none after";
 
     // --frames still bounds the run; frames past the steps go at 1/fps.
-    r = test::RunProcess(FPS_BINARY, {"--headless", "--scene", "Demo", "--script", script, "--trace", trace.string(),
-                                      "--prefs", (dir / "p.sqlite").string(), "--frames", "30", "--fps", "50"});
+    r = run({"--frames", "200", "--fps", "50"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    lastFrame = 0;
-    double lastTime = 0;
-    for (const auto& e : test::ReadJsonLines(trace)) {
-        lastFrame = std::max<int64_t>(lastFrame, e["frame"].get<int64_t>());
-        lastTime = std::max(lastTime, e["time"].get<double>());
-    }
-    EXPECT_LE(lastFrame, 30);
-    EXPECT_LE(lastTime, 0.390625 + 27 * 0.02 + 1e-9);
+    const std::vector<int64_t> later = ticks();
+    ASSERT_GE(later.size(), 2u);
+    EXPECT_EQ(later[0], 3);
+    EXPECT_EQ(later[1], 3 + 50) << "the next second took 50 frames of 1/50 s";
+    EXPECT_LE(lastFrame(), 200);
 }
