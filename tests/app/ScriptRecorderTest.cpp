@@ -95,7 +95,7 @@ std::string Snapshot(const InputState& s) {
         const engine::NameId n = InternName(button);
         o << button << "=" << s.Button(n) << s.ButtonDown(n) << s.ButtonUp(n) << " ";
     }
-    for (const char* key : {"w", "d", "space", "left shift", "#"}) {
+    for (const char* key : {"w", "d", "space", "left shift", "#", "\""}) {
         const engine::NameId n = InternName(key);
         o << "key " << key << "=" << s.Key(n) << s.KeyDown(n) << s.KeyUp(n) << " ";
     }
@@ -194,9 +194,9 @@ const Case kCases[] = {
      "0.015625 release NextWeapon\n0.015625 release \"Select Next Weapon\"\n"
      "0.015625 axis \"Mouse Scroll Wheel\" 0\n0.015625 axis \"Mouse ScrollWheel\" 0\n0.015625 frame 0.015625\n"},
     {"a press and release in one frame are both written, names in quotes where needed",
-     {{Key("left shift", true), Key("#", true), Key("left shift", false)}},
+     {{Key("left shift", true), Key("#", true), Key("left shift", false), Key("\"", true)}},
      "0 key \"left shift\" down\n0 press Sprint\n0 key \"#\" down\n0 key \"left shift\" up\n0 release Sprint\n"
-     "0 frame 0.015625\n"},
+     "0 key \" down\n0 frame 0.015625\n"},
     {"losing the focus lets go of what was held",
      {{Key("d", true), Mouse(1, true, 5, 5)}, {FocusLost()}},
      "0 key d down\n0 axis Horizontal 1\n0 pointer 5 715 down right\n0 press Fire2\n0 press Zoom\n"
