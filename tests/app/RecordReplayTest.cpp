@@ -265,6 +265,46 @@ TEST_F(RecordReplayTest, AWindowRunPlayedWithRealInputReplaysHeadlessToTheSameTr
     }
 }
 
+TEST_F(RecordReplayTest, ARecordedScreenshotRunLeavesItsWindowOnlyLineOutOfTheTrace) {
+    if (!test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    test::XvfbServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start("1600x900x24", error)) << error;
+    const std::string recording = (dir / "rec.script").string();
+    const fs::path shot = dir / "shot.png";
+    test::ProcessResult window;
+    {
+        ScopedEnv env;
+        env.Set("DISPLAY", server.display());
+        env.Set("SDL_AUDIODRIVER", "dummy");
+        env.Set("LIBGL_ALWAYS_SOFTWARE", "1");
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env.Set("ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0");
+        window = test::RunProcess(FPS_BINARY, {"--scene", "Sandbox", "--screenshot", "5", shot.string(), "--frames", "6",
+                                               "--fps", "30", "--record", recording, "--trace",
+                                               (dir / "window.jsonl").string(), "--prefs", (dir / "w.sqlite").string()});
+    }
+    ASSERT_EQ(window.exitCode, 0) << window.err;
+    EXPECT_TRUE(fs::exists(shot));
+    const std::string windowTrace = Read(dir / "window.jsonl");
+    EXPECT_EQ(windowTrace.find("\"screenshot\""), std::string::npos) << windowTrace;
+
+    // A screenshot run steps a fixed 1/fps: six frames of 1/30 s.
+    const std::string recorded = Read(recording);
+    std::vector<double> steps;
+    for (const std::string& line : Lines(recorded))
+        if (const size_t at = line.find(" frame "); at != std::string::npos) steps.push_back(std::stod(line.substr(at + 7)));
+    EXPECT_EQ(steps, std::vector<double>(6, 1.0 / 30.0)) << recorded;
+
+    std::vector<std::string> replay = ReplayArgs(recorded, recording);
+    ASSERT_FALSE(replay.empty()) << recorded;
+    replay.insert(replay.end(), {"--trace", (dir / "replay.jsonl").string(), "--prefs", (dir / "r.sqlite").string()});
+    const auto played = test::RunProcess(FPS_BINARY, replay);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::string difference = FirstDifference(windowTrace, Read(dir / "replay.jsonl"));
+    EXPECT_TRUE(difference.empty()) << difference;
+}
+
 TEST_F(RecordReplayTest, RecordIsRefusedHeadlessAndForAFileThatCannotBeWritten) {
     auto r = test::RunProcess(FPS_BINARY, {"--headless", "--record", (dir / "rec.script").string(), "--frames", "2"});
     EXPECT_EQ(r.exitCode, 2);
