@@ -100,13 +100,15 @@ public:
     }
     ~Background() { Kill(); }
 
-private:
+    // SIGKILL, as a crash ends a process: nothing of it runs after.
     void Kill() {
         if (pid_ <= 0) return;
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+
+private:
     pid_t pid_ = -1;
 };
 
@@ -303,6 +305,54 @@ TEST_F(RecordReplayTest, ARecordedScreenshotRunLeavesItsWindowOnlyLineOutOfTheTr
     ASSERT_EQ(played.exitCode, 0) << played.err;
     const std::string difference = FirstDifference(windowTrace, Read(dir / "replay.jsonl"));
     EXPECT_TRUE(difference.empty()) << difference;
+}
+
+TEST_F(RecordReplayTest, ARecordingCutShortByAKillReplaysWhatTheRunHadDone) {
+    if (!test::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    test::XvfbServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start("1600x900x24", error)) << error;
+    const std::string recording = (dir / "rec.script").string();
+    Background game;
+    {
+        ScopedEnv env;
+        env.Set("DISPLAY", server.display());
+        env.Set("SDL_AUDIODRIVER", "dummy");
+        env.Set("LIBGL_ALWAYS_SOFTWARE", "1");
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env.Set("ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0");
+        ASSERT_TRUE(game.Start(FPS_BINARY,
+                               {"--scene", "Firefight", "--seed", "3", "--record", recording, "--trace",
+                                (dir / "window.jsonl").string(), "--prefs", (dir / "w.sqlite").string(), "--seconds",
+                                "120"},
+                               dir / "window.out", dir / "window.err"));
+    }
+    // Killed once the soldiers have fought for a while.
+    auto frames = [&] {
+        size_t n = 0;
+        for (const std::string& line : Lines(Read(recording))) n += line.find(" frame ") != std::string::npos;
+        return n;
+    };
+    for (int tries = 0; tries < 1200 && frames() < 90 && game.Running(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(game.Running()) << Read(dir / "window.err");
+    game.Kill();
+    const std::string recorded = Read(recording);
+    ASSERT_GE(frames(), 90u);
+    EXPECT_EQ(recorded.back(), '\n') << "the file ends with a whole line";
+
+    std::vector<std::string> replay = ReplayArgs(recorded, recording);
+    ASSERT_FALSE(replay.empty()) << recorded;
+    replay.insert(replay.end(), {"--trace", (dir / "replay.jsonl").string(), "--prefs", (dir / "r.sqlite").string()});
+    const auto played = test::RunProcess(FPS_BINARY, replay);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    // The replay runs every recorded frame, the one the kill cut short included: what
+    // the window had traced is where the replay's trace begins.
+    const std::vector<std::string> window = Lines(Read(dir / "window.jsonl"));
+    const std::vector<std::string> replayed = Lines(Read(dir / "replay.jsonl"));
+    ASSERT_GE(replayed.size(), window.size());
+    ASSERT_GT(window.size(), 10u);
+    for (size_t i = 0; i < window.size(); ++i) ASSERT_EQ(window[i], replayed[i]) << "line " << i + 1;
 }
 
 TEST_F(RecordReplayTest, RecordIsRefusedHeadlessAndForAFileThatCannotBeWritten) {
