@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -125,7 +126,7 @@ std::string Difference(const std::string& got, const std::string& want) {
 // The economy's operations, each one call into the game as a button, the result
 // panel, the match board or the ad network would make it.
 enum class Kind { BuyWeapon, BuyWeaponInStore, BuyGrenades, BuyGrenadesInStore, BuyArmour, BuyMedikits, UnlockAll,
-                  MissionWon, MissionLost, DeathmatchResult, AdReward };
+                  MissionWon, MissionLost, DeathmatchResult, AdReward, RemoveAdsAndUnlock };
 
 struct Operation {
     Kind kind;
@@ -149,6 +150,7 @@ const char* KindName(Kind kind) {
     case Kind::MissionLost: return "lost missions";
     case Kind::DeathmatchResult: return "deathmatch results";
     case Kind::AdReward: return "ad rewards";
+    case Kind::RemoveAdsAndUnlock: return "the inventory's Testing";
     }
     return "?";
 }
@@ -166,35 +168,33 @@ std::string Describe(const Operation& op) {
     case Kind::MissionLost: return "lose the newest level";
     case Kind::DeathmatchResult: return "deathmatch result";
     case Kind::AdReward: return std::string("ad reward ") + kAdRewards[op.arg];
+    case Kind::RemoveAdsAndUnlock: return "remove ads and unlock all weapons (Testing)";
     }
     return "?";
 }
 
-// A seeded sequence: mostly wins of the newest level and purchases, unlocking all
-// weapons once.
+// A seeded sequence: every kind of operation once, the rest mostly wins of the
+// newest level and purchases, all in a shuffled order.
 std::vector<Operation> MakeSequence(uint64_t seed, int count) {
     std::mt19937_64 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint64_t>(n)); };
+    auto random = [&](Kind kind) {
+        switch (kind) {
+        case Kind::BuyWeapon:
+        case Kind::BuyWeaponInStore: return Operation{kind, pick(5)};
+        case Kind::BuyMedikits: return Operation{kind, pick(3)};
+        case Kind::AdReward: return Operation{kind, pick(5)};
+        case Kind::MissionWon: return Operation{kind, pick(3) == 0 ? pick(2) : -1};
+        default: return Operation{kind};
+        }
+    };
+    constexpr Kind kOften[] = {Kind::MissionWon,  Kind::MissionWon, Kind::MissionWon,  Kind::MissionLost,
+                               Kind::BuyWeapon,   Kind::BuyGrenades, Kind::BuyArmour,  Kind::BuyMedikits,
+                               Kind::DeathmatchResult, Kind::AdReward};
     std::vector<Operation> ops;
-    bool unlockedAll = false;
-    for (int i = 0; i < count; ++i) {
-        const int roll = pick(20);
-        Operation op{Kind::MissionWon, -1};
-        if (roll < 5) op = {Kind::MissionWon, -1};
-        else if (roll < 6) op = {Kind::MissionWon, pick(2)};
-        else if (roll < 8) op = {Kind::MissionLost};
-        else if (roll < 10) op = {Kind::BuyWeapon, pick(5)};
-        else if (roll < 11) op = {Kind::BuyWeaponInStore, pick(5)};
-        else if (roll < 12) op = {Kind::BuyGrenades};
-        else if (roll < 13) op = {Kind::BuyGrenadesInStore};
-        else if (roll < 14) op = {Kind::BuyArmour};
-        else if (roll < 15) op = {Kind::BuyMedikits, pick(3)};
-        else if (roll < 17) op = {Kind::DeathmatchResult};
-        else if (roll < 19) op = {Kind::AdReward, pick(5)};
-        else op = unlockedAll ? Operation{Kind::BuyGrenades} : Operation{Kind::UnlockAll};
-        if (op.kind == Kind::UnlockAll) unlockedAll = true;
-        ops.push_back(op);
-    }
+    for (int k = 0; k <= static_cast<int>(Kind::RemoveAdsAndUnlock); ++k) ops.push_back(random(static_cast<Kind>(k)));
+    while (static_cast<int>(ops.size()) < count) ops.push_back(random(kOften[pick(std::size(kOften))]));
+    std::shuffle(ops.begin(), ops.end(), rng);
     return ops;
 }
 
@@ -270,6 +270,7 @@ struct EconomyWorld : hudtest::HudScene {
             break;
         }
         case Kind::AdReward: ads->OnVideoComplete(kAdRewards[op.arg]); break;
+        case Kind::RemoveAdsAndUnlock: inventory().Testing(); break;
         }
     }
 };
@@ -341,6 +342,7 @@ struct Tally {
     int midOperation = 0;   // an operation had begun and not finished
     int midWrites = 0;      // ... and had already made at least one preference write
     int insideCommit = 0;   // a rollback journal was left behind: the kill hit a transaction
+    int timedInside = 0;    // ... of the kills after a delay
     int faults = 0;
     std::map<std::string, int> faultsDuring; // by the operation under way
     std::vector<std::string> faultTexts;
@@ -366,7 +368,7 @@ TEST(EconomyCrashSafety, KillsAtRandomMomentsLeaveAnIntactStoreAtAWholeOperation
     const int kills = EnvInt("FPS_CRASH_KILLS", 200);
     const uint64_t seed = static_cast<uint64_t>(EnvInt("FPS_CRASH_SEED", 15));
     constexpr int kSequences = 4;
-    constexpr int kOperations = 18;
+    constexpr int kOperations = 20;
 
     EconomyWorld world;
     // The copies start from the file alone: nothing of this process's store goes with them.
@@ -445,7 +447,10 @@ TEST(EconomyCrashSafety, KillsAtRandomMomentsLeaveAnIntactStoreAtAWholeOperation
         const bool mid = started > done;
         if (mid) ++tally.midOperation;
         if (mid && progress->opWrites > 0) ++tally.midWrites;
-        if (fs::exists(file + "-journal") && fs::file_size(file + "-journal") > 0) ++tally.insideCommit;
+        if (fs::exists(file + "-journal") && fs::file_size(file + "-journal") > 0) {
+            ++tally.insideCommit;
+            if (!fromInside) ++tally.timedInside;
+        }
 
         // The game opens it where it is, with SQLite's own recovery of a cut transaction.
         engine::PrefStore store;
@@ -471,7 +476,8 @@ TEST(EconomyCrashSafety, KillsAtRandomMomentsLeaveAnIntactStoreAtAWholeOperation
 
     std::cout << "[ crash    ] " << tally.kills << " kills, " << tally.midOperation << " mid-operation ("
               << tally.midWrites << " after the operation's first write), " << tally.insideCommit
-              << " inside a transaction, " << tally.faults << " faults\n";
+              << " inside a transaction (" << tally.timedInside << " of the timed ones), " << tally.faults
+              << " faults\n";
     for (const auto& [during, count] : tally.faultsDuring)
         std::cout << "[ crash    ]   " << count << " during " << during << "\n";
     RecordProperty("kills", tally.kills);
@@ -487,15 +493,19 @@ TEST(EconomyCrashSafety, KillsAtRandomMomentsLeaveAnIntactStoreAtAWholeOperation
 }
 
 // A first start killed right after any of its preference writes (the catalogue's,
-// the wallet's and the inventory's first-run values): the next start completes the
-// first run, so the save file ends exactly as after a first start that was not killed.
-TEST(EconomyCrashSafety, AFirstStartKilledAfterAnyWriteIsCompletedByTheNextStart) {
+// the wallet's and the inventory's first-run values), or after a seeded delay (also
+// while the store file is being created): the next start completes the first run, so
+// the save file ends exactly as after a first start that was not killed.
+TEST(EconomyCrashSafety, AFirstStartKilledAnywhereIsCompletedByTheNextStart) {
     test::TempDir dir("fps_crash_first_start");
     Progress* progress = SharedProgress();
     ASSERT_NE(progress, nullptr);
-    // Starts the services on file in a forked copy, killed after write killAt (0: never).
-    auto start = [&](const std::string& file, int killAt) {
+    // Starts the services on file in a forked copy, killed after write killAt (0: never)
+    // or by the test after delay microseconds (below 0: never).
+    auto start = [&](const std::string& file, int killAt, long delay = -1) {
         new (progress) Progress();
+        timespec until{};
+        clock_gettime(CLOCK_MONOTONIC, &until);
         const pid_t pid = fork();
         if (pid == 0) {
             engine::RegisterEngineTypes();
@@ -513,6 +523,13 @@ TEST(EconomyCrashSafety, AFirstStartKilledAfterAnyWriteIsCompletedByTheNextStart
             engine.Frame(1.0 / 60);
             _exit(0);
         }
+        if (pid > 0 && delay >= 0) {
+            until.tv_nsec += (delay % 1000000) * 1000;
+            until.tv_sec += delay / 1000000 + until.tv_nsec / 1000000000;
+            until.tv_nsec %= 1000000000;
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+            kill(pid, SIGKILL);
+        }
         int status = -1;
         if (pid < 0 || !Reap(pid, status)) return -1;
         return status;
@@ -526,7 +543,10 @@ TEST(EconomyCrashSafety, AFirstStartKilledAfterAnyWriteIsCompletedByTheNextStart
     };
 
     const std::string clean = (dir.path / "clean.sqlite").string();
+    const auto begin = std::chrono::steady_clock::now();
     const int status = start(clean, 0);
+    const long micros = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin).count());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     const int writes = progress->writes;
     const std::string expected = stateOf(clean);
@@ -546,6 +566,22 @@ TEST(EconomyCrashSafety, AFirstStartKilledAfterAnyWriteIsCompletedByTheNextStart
         EXPECT_EQ(state, expected) << "killed after write " << killAt << ", then started again: "
                                    << Difference(state, expected);
     }
+
+    std::mt19937_64 rng(static_cast<uint64_t>(EnvInt("FPS_CRASH_SEED", 15)));
+    int killedInside = 0;
+    for (int trial = 0; trial < 24; ++trial) {
+        const long delay = static_cast<long>(rng() % static_cast<uint64_t>(micros + 1));
+        const std::string file = (dir.path / ("timed" + std::to_string(trial) + ".sqlite")).string();
+        const int killed = start(file, 0, delay);
+        ASSERT_TRUE(killed != -1) << "trial " << trial << " hung";
+        if (WIFSIGNALED(killed) && progress->writes < writes) ++killedInside;
+        ASSERT_EQ(start(file, 0), 0) << "trial " << trial;
+        const std::string state = stateOf(file);
+        EXPECT_EQ(state, expected) << "killed after " << delay << " us, then started again: "
+                                   << Difference(state, expected);
+    }
+    // Most timed kills cut the first run short.
+    EXPECT_GT(killedInside, 0);
     munmap(progress, sizeof(Progress));
 }
 
