@@ -414,7 +414,8 @@ TEST(EconomyCrashSafety, KillsAtRandomMomentsLeaveAnIntactStoreAtAWholeOperation
     const std::string file = (world.dir / "killed.sqlite").string();
     for (int trial = 0; trial < kills; ++trial) {
         const Sequence& seq = sequences[static_cast<size_t>(trial % kSequences)];
-        const bool fromInside = trial % 2 == 0;
+        // Each sequence in turn, killed from inside and after a delay in turn.
+        const bool fromInside = (trial / kSequences) % 2 == 0;
         const int killAt = fromInside ? 1 + static_cast<int>(rng() % static_cast<uint64_t>(seq.writes)) : 0;
         const long delay = fromInside ? 0 : static_cast<long>(rng() % static_cast<uint64_t>(seq.micros + 1));
         for (const char* suffix : {"", "-journal"}) fs::remove(file + suffix);
