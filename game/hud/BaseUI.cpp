@@ -105,6 +105,8 @@ void BaseUI::PayReward() {
     StoreManager* wallet = StoreManager::Instance();
     if (!wallet) return;
     rewardPaid_ = true;
+    // Cash and experience of one result reach the save file together.
+    engine::PlayerPrefs::Batch batch;
     wallet->addCoins(static_cast<int>(totalReward));
     wallet->AddXP(static_cast<int>(totalXp));
 }
