@@ -8,7 +8,8 @@
 //   3 sprites/sprites.json, read through a sprite lookup
 //   4 data/input_map.json, read the way the runner loads the controls
 // Bad content must fail with a ContentError that names the file it is about; any
-// other exception, a crash or a sanitizer report is a fault.
+// other exception, a crash or a sanitizer report is a fault. FPS_FUZZ_VERBOSE=1 prints
+// each content error (to see what an input is refused for).
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -131,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Every message names the file it is about (the fuzzed one, or a shipped
         // template it includes), then where in it and what was expected.
         const std::string what = e.what();
+        if (std::getenv("FPS_FUZZ_VERBOSE")) std::fprintf(stderr, "%s\n", what.c_str());
         if (what.rfind(setup.dir + "/", 0) != 0) {
             std::fprintf(stderr, "content error without its file: %s\n", what.c_str());
             std::abort();
