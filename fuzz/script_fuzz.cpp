@@ -25,7 +25,9 @@ const app::ScriptInputs& Inputs() {
         app::RegisterAppTypes();
         bool fromFile = false;
         app::InputMapper controls = app::DesktopFrontend::LoadControls(FPS_FUZZ_CONTENT_DIR, fromFile);
-        app::ScriptInputs in{controls.ButtonNames(), controls.AxisNames()};
+        app::ScriptInputs in;
+        in.buttons = controls.ButtonNames();
+        in.axes = controls.AxisNames();
         in.scenes = engine::ContentLibrary(FPS_FUZZ_CONTENT_DIR).SceneNames();
         in.scenesKnown = true;
         return in;
