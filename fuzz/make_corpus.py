@@ -83,10 +83,29 @@ def content_corpus():
         json_words(json.loads(data), keys, values)
         put(d, os.path.basename(rel)[:-5], bytes([kind]) + data)
     words = sorted(keys | values) + ["true", "false", "null", "1e39", "-0", "[]", "{}"]
-    with open(os.path.join(ROOT, "fuzz", "content.dict"), "w") as f:
-        f.write("# JSON keys, component types and templates of the shipped content\n")
-        for w in words:
-            f.write("%s\n" % json.dumps(json.dumps(w)))  # the word with its JSON quotes
+    for target in ("content", "validate"):
+        with open(os.path.join(ROOT, "fuzz", target + ".dict"), "w") as f:
+            f.write("# JSON keys, component types and templates of the shipped content\n")
+            for w in words:
+                f.write("%s\n" % json.dumps(json.dumps(w)))  # the word with its JSON quotes
+
+
+# ---- validate: first byte picks the file (0 scene Fuzz, 1 scene Level_1, 2 template Fuzz,
+# 3 template Mission_1, 4 template pluginMangers (the mission catalogue), 5 template Easy_TDM)
+
+def validate_corpus():
+    d = clear("validate")
+    named = ((1, "scenes/Level_1.json"), (3, "resources/Mission_1.json"), (4, "resources/pluginMangers.json"),
+             (5, "resources/Easy_TDM.json"))
+    for kind, rel in named:
+        compact = json.dumps(json.loads(read(os.path.join(CONTENT, rel))), separators=(",", ":")).encode()
+        put(d, os.path.basename(rel)[:-5], bytes([kind]) + compact)
+    for kind, sub, names in ((0, "scenes", ("Firefight", "MedikitStore", "TD")),
+                             (2, "resources", ("Blocks/Guard", "Enemies/ArmedTruck", "Weapons/Rocket"))):
+        for name in names:
+            data = read(os.path.join(CONTENT, sub, name + ".json"))
+            compact = json.dumps(json.loads(data), separators=(",", ":")).encode()
+            put(d, "fuzz-" + name.replace("/", "_"), bytes([kind]) + compact)
 
 
 # ---- wav
@@ -244,7 +263,7 @@ def prefs_command_corpus():
 
 if __name__ == "__main__":
     only = set(sys.argv[1:])
-    for target, make in (("content", content_corpus), ("wav", wav_corpus), ("script", script_corpus),
+    for target, make in (("content", content_corpus), ("validate", validate_corpus), ("wav", wav_corpus), ("script", script_corpus),
                          ("prefs", prefs_corpus), ("prefs_command", prefs_command_corpus)):
         if not only or target in only:
             make()
