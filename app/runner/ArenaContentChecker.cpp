@@ -31,7 +31,7 @@ const json* AtPath(const json& roots, const std::string& path) {
         found = nullptr;
         if (!level->is_array()) return nullptr;
         for (const json& o : *level)
-            if (o.is_object() && o.value("name", std::string()) == part) {
+            if (o.is_object() && ComponentWalker::Text(o, "name") == part) {
                 found = &o;
                 break;
             }
@@ -69,15 +69,15 @@ void CheckArena(const IncludeResolver& resolver, const engine::Template& file, c
     if (poolManager && poolManager->contains("entries") && (*poolManager)["entries"].is_array()) {
         const json& list = (*poolManager)["entries"];
         for (const json& e : list)
-            if (e.is_object()) entries.insert(e.value("name", std::string()));
+            if (e.is_object()) entries.insert(ComponentWalker::Text(e, "name"));
         for (size_t i = 0; i < list.size(); ++i) {
             const json& e = list[i];
             if (!e.is_object() || !e.contains("prefab") || !e["prefab"].is_string()) continue;
             const IncludeResolver::Components made = resolver.ComponentsOfTemplate(e["prefab"].get<std::string>());
             const json* h = IncludeResolver::Fields(made, "TDM_Handler");
-            if (h && !entries.count(h->value("poolName", std::string())))
-                error(f + "/objects/0/components: pool entry " + std::to_string(i) + " (\"" + e.value("name", std::string()) +
-                      "\") makes soldiers that respawn from the pool entry \"" + h->value("poolName", std::string()) +
+            if (h && !entries.count(ComponentWalker::Text(*h, "poolName")))
+                error(f + "/objects/0/components: pool entry " + std::to_string(i) + " (\"" + ComponentWalker::Text(e, "name") +
+                      "\") makes soldiers that respawn from the pool entry \"" + ComponentWalker::Text(*h, "poolName") +
                       "\", which the arena's PoolManager does not have");
         }
     }
@@ -90,7 +90,7 @@ void CheckArena(const IncludeResolver& resolver, const engine::Template& file, c
         const IncludeResolver::Components comps = resolver.ComponentsOf(object);
         if (const json* h = IncludeResolver::Fields(comps, "TDM_Handler")) {
             ++soldiers;
-            const std::string pool = h->value("poolName", std::string());
+            const std::string pool = ComponentWalker::Text(*h, "poolName");
             if (!entries.count(pool))
                 error(f + at + ": TDM_Handler: poolName \"" + pool + "\" is no entry of the arena's PoolManager");
             if (auto n = h->find("_name"); n != h->end() && n->is_string() && lists.insert(n->get<std::string>()).second) {

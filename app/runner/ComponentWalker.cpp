@@ -18,7 +18,7 @@ void WalkObject(const json& object, const std::string& at, const char* type,
     if (auto comps = object.find("components"); comps != object.end() && comps->is_array())
         for (size_t i = 0; i < comps->size(); ++i) {
             const json& c = (*comps)[i];
-            if (c.is_object() && (!type || c.value("type", std::string()) == type))
+            if (c.is_object() && (!type || ComponentWalker::Text(c, "type") == type))
                 visit(object, c, at + "/components/" + std::to_string(i));
         }
     if (auto kids = object.find("children"); kids != object.end() && kids->is_array())
@@ -38,6 +38,18 @@ void WalkWrittenObject(const json& object, const std::string& at, const Componen
 }
 
 } // namespace
+
+std::string ComponentWalker::Text(const json& record, const char* key) {
+    if (!record.is_object()) return {};
+    auto it = record.find(key);
+    return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool ComponentWalker::Flag(const json& record, const char* key) {
+    if (!record.is_object()) return false;
+    auto it = record.find(key);
+    return it != record.end() && it->is_boolean() && it->get<bool>();
+}
 
 const json* ComponentWalker::Roots(const engine::Template& file) {
     const json& doc = file.doc();

@@ -29,6 +29,12 @@ public:
     static void ForEach(const engine::Template& file, const char* type, const VisitWithOwner& visit);
     static void ForEachAny(const engine::Template& file, const Visit& visit);
 
+    // A field of a record as written when it is of the expected kind, else empty or
+    // false (also when the record is not an object): the checks read files that may be
+    // wrong, and such a file's own errors are reported where it is built.
+    static std::string Text(const nlohmann::json& record, const char* key);
+    static bool Flag(const nlohmann::json& record, const char* key);
+
     // The file's root objects (its "objects" array), or null.
     static const nlohmann::json* Roots(const engine::Template& file);
     // Its first root object (a template's one root), or null.

@@ -70,6 +70,27 @@ std::vector<std::string> SoundNames(const std::string& dir) {
 
 } // namespace
 
+void ContentValidator::CheckFiles(ContentLibrary& content, const std::vector<std::string>& scenes,
+                                  const std::vector<std::string>& resources,
+                                  const std::function<void(const std::string&)>& error) {
+    // Campaign levels: the catalogue's scenes, level templates and their waves.
+    LevelContentChecker::Check(content, scenes, resources, error);
+    // Deathmatch arenas: the match manager, spawn points, pool entries, names and board rows.
+    ArenaContentChecker::Check(content, resources, error);
+    // Enemy vehicles: a path driven to its firing point.
+    VehicleContentChecker::Check(content, scenes, resources, error);
+    // Weapon launchers: muzzle points, a projectile and a fire rate above 0.
+    WeaponContentChecker::Check(content, scenes, resources, error);
+    // Spawners with something to keep alive, waypoint paths with points.
+    SpawnerContentChecker::Check(content, scenes, resources, error);
+    // Stores: prices, and the weapons the store screens show and sell.
+    StoreContentChecker::Check(content, scenes, resources, error);
+    EnemyContentChecker::Check(content, scenes, resources, error);
+    ObjectiveContentChecker::Check(content, scenes, resources, error);
+    // Advertising: ad plans, promoted apps and the network ids.
+    AdsContentChecker::Check(content, scenes, resources, error);
+}
+
 int ContentValidator::Validate(const std::string& dir, std::ostream& out, std::ostream& err) {
     RegisterAppTypes();
     std::error_code ec;
@@ -115,22 +136,7 @@ int ContentValidator::Validate(const std::string& dir, std::ostream& out, std::o
     for (const std::string& path : resources)
         report.Check(content.TemplateFile(path), [&] { build(content.FindTemplate(path)); });
 
-    // Campaign levels: the catalogue's scenes, level templates and their waves.
-    LevelContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
-    // Deathmatch arenas: the match manager, spawn points, pool entries, names and board rows.
-    ArenaContentChecker::Check(content, resources, [&](const std::string& e) { report.Add(e); });
-    // Enemy vehicles: a path driven to its firing point.
-    VehicleContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
-    // Weapon launchers: muzzle points, a projectile and a fire rate above 0.
-    WeaponContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
-    // Spawners with something to keep alive, waypoint paths with points.
-    SpawnerContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
-    // Stores: prices, and the weapons the store screens show and sell.
-    StoreContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
-    EnemyContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
-    ObjectiveContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
-    // Advertising: ad plans, promoted apps and the network ids.
-    AdsContentChecker::Check(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
+    CheckFiles(content, scenes, resources, [&](const std::string& e) { report.Add(e); });
 
     // What code looks up by name has to be there too.
     std::vector<const DeclaredName*> declared = DeclaredName::All();

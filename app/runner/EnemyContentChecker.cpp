@@ -52,9 +52,9 @@ void CheckDeathSounds(const engine::Template& file, const EnemyContentChecker::S
 void CheckShellHandles(const engine::Template& file, const EnemyContentChecker::Sink& error) {
     ComponentWalker::ForEach(file, "FPSWeaponShellHandle", [&](const json& owner, const json& c, const std::string& at) {
         const bool inherits = MayInherit(owner);
-        if (c.value("isBeltShell", false) && (c.contains("BeltShells") || !inherits) && IsEmptyOrMissing(c, "BeltShells"))
+        if (ComponentWalker::Flag(c, "isBeltShell") && (c.contains("BeltShells") || !inherits) && IsEmptyOrMissing(c, "BeltShells"))
             error(file.file() + ": " + at + "/BeltShells: a belt weapon (isBeltShell) with no cartridges in its belt");
-        const bool showsOne = c.value("isSingleShell", false) || c.value("isRocket", false);
+        const bool showsOne = ComponentWalker::Flag(c, "isSingleShell") || ComponentWalker::Flag(c, "isRocket");
         if (showsOne && (c.contains("Shell") || !inherits) && IsEmptyOrMissing(c, "Shell"))
             error(file.file() + ": " + at + "/Shell: a single shell or rocket weapon with no Shell object to show");
     });

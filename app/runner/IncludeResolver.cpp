@@ -46,7 +46,7 @@ IncludeResolver::Components IncludeResolver::Resolve(const json& object, int dep
     for (size_t i = 0; i < comps->size(); ++i) {
         const json& c = (*comps)[i];
         if (!c.is_object()) continue;
-        const std::string type = c.value("type", std::string());
+        const std::string type = ComponentWalker::Text(c, "type");
         // On an object built from a template, a component takes the fields of the
         // first of its type the object has; otherwise it is one of its own.
         Component* into = nullptr;

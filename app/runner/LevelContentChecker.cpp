@@ -48,9 +48,9 @@ void CheckCatalogue(engine::ContentLibrary& content, const engine::Template& fil
                 }
                 if (!found)
                     error(where + ": no scene \"" + scene + "\" (" + content.SceneFile(scene) + ") for level " +
-                          std::to_string(s + 1) + " of \"" + mission.value("MissionName", std::string()) + "\"");
+                          std::to_string(s + 1) + " of \"" + ComponentWalker::Text(mission, "MissionName") + "\"");
                 // A campaign level's scene builds its level from a template of its own.
-                if (mission.value("MissionName", std::string()) != game::kCampaignMission) continue;
+                if (ComponentWalker::Text(mission, "MissionName") != game::kCampaignMission) continue;
                 const std::string level = game::InGameController::LevelTemplateName(static_cast<int>(s));
                 bool built = false;
                 try {
@@ -79,10 +79,10 @@ void CheckLevelManagers(const engine::Template& file, const LevelContentChecker:
         if (thresholds != waves)
             error(where + "/nextWave: " + std::to_string(thresholds) + " thresholds for " + std::to_string(waves) +
                   " waves (Enemies); every wave needs one");
-        if (level->value("hasRGP", false) && ArraySize(*level, "hasRGPIn") != waves)
+        if (ComponentWalker::Flag(*level, "hasRGP") && ArraySize(*level, "hasRGPIn") != waves)
             error(where + "/hasRGPIn: " + std::to_string(ArraySize(*level, "hasRGPIn")) + " rocket flags for " +
                   std::to_string(waves) + " waves (Enemies); a level with hasRGP needs one per wave");
-        const bool otherWin = level->value("isSpecialTask", false) || c.value("isToDefuseBomb", false) ||
+        const bool otherWin = ComponentWalker::Flag(*level, "isSpecialTask") || ComponentWalker::Flag(c, "isToDefuseBomb") ||
                               (level->contains("GoToExractionPoint") && !(*level)["GoToExractionPoint"].is_null());
         if (waves == 0 && !otherWin)
             error(where + "/Enemies: no waves, and no special target, bomb or extraction point: the level cannot be won");
@@ -95,7 +95,7 @@ bool RootHasLevelManager(const engine::Template& file) {
     if (!rootObject) return false;
     const json& root = *rootObject;
     if (auto comps = root.find("components"); comps != root.end() && comps->is_array())
-        for (const json& c : *comps) found = found || (c.is_object() && c.value("type", std::string()) == kLevelType);
+        for (const json& c : *comps) found = found || (c.is_object() && ComponentWalker::Text(c, "type") == kLevelType);
     return found;
 }
 

@@ -1,5 +1,7 @@
 #include "app/runner/ObjectiveContentChecker.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "app/runner/ComponentWalker.h"
@@ -28,11 +30,11 @@ Targets CountTargets(const IncludeResolver& resolver, const json& object) {
     Targets t;
     resolver.ForEachBuilt(object, [&](const json&, const IncludeResolver::Components& comps) {
         if (const json* h = IncludeResolver::Fields(comps, "HostageController")) {
-            if (h->value("isHostage", false)) ++t.hostages;
-            else if (h->value("isToKill", false)) ++t.killTargets;
+            if (ComponentWalker::Flag(*h, "isHostage")) ++t.hostages;
+            else if (ComponentWalker::Flag(*h, "isToKill")) ++t.killTargets;
         }
         if (IncludeResolver::Find(comps, "BombController")) ++t.bombs;
-        if (const json* s = IncludeResolver::Fields(comps, "AISoldier"); s && s->value("isSpecialEnemy", false))
+        if (const json* s = IncludeResolver::Fields(comps, "AISoldier"); s && ComponentWalker::Flag(*s, "isSpecialEnemy"))
             ++t.specialSoldiers;
     });
     return t;
@@ -59,21 +61,24 @@ void CheckLevel(const IncludeResolver& resolver, const engine::Template& file, c
     if (comps == root.end() || !comps->is_array()) return;
     for (size_t i = 0; i < comps->size(); ++i) {
         const json& c = (*comps)[i];
-        if (!c.is_object() || c.value("type", std::string()) != "_LevelManager") continue;
+        if (!c.is_object() || ComponentWalker::Text(c, "type") != "_LevelManager") continue;
         auto level = c.find("currentLevel");
         if (level == c.end() || !level->is_object()) return;  // reported by the level checks
         const Targets targets = CountTargets(resolver, root);
         if (targets.hostages + targets.killTargets + targets.bombs == 0) return;
         const std::string where = file.file() + ": /objects/0/components/" + std::to_string(i);
-        const int tasks = level->value("totalSpecialTask", 0);
-        if (tasks != targets.total())
+        // A count that is not a number is the loader's error, reported where the file is built.
+        auto t = level->find("totalSpecialTask");
+        const bool counted = t == level->end() || (t->is_number() && std::fabs(t->get<double>()) <= 1e9);
+        const long long tasks = t != level->end() && counted ? static_cast<long long>(t->get<double>()) : 0;
+        if (counted && tasks != targets.total())
             error(where + "/currentLevel/totalSpecialTask: " + std::to_string(tasks) + " special tasks, but the level has " +
                   std::to_string(targets.hostages) + " hostages, " + std::to_string(targets.killTargets) +
                   " kill targets, " + std::to_string(targets.bombs) + " bombs and " +
                   std::to_string(targets.specialSoldiers) + " special soldiers (" + std::to_string(targets.total()) + ")");
-        if (targets.killTargets > 0 && !level->value("isSpecialTask", false))
+        if (targets.killTargets > 0 && !ComponentWalker::Flag(*level, "isSpecialTask"))
             error(where + "/currentLevel/isSpecialTask: false, so the level's kill targets never count");
-        if (targets.bombs > 0 && !c.value("isToDefuseBomb", false))
+        if (targets.bombs > 0 && !ComponentWalker::Flag(c, "isToDefuseBomb"))
             error(where + "/isToDefuseBomb: false in a level with a bomb (killing every enemy would win it)");
     }
 }

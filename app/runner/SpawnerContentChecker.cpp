@@ -17,14 +17,14 @@ const char* const kPathName = "Waypoints";
 
 bool IsSpawner(const json& component) {
     if (!component.is_object()) return false;
-    const std::string type = component.value("type", std::string());
+    const std::string type = ComponentWalker::Text(component, "type");
     for (const char* t : kSpawnerTypes)
         if (type == t) return true;
     return false;
 }
 
 void CheckSpawner(const json& c, bool fromTemplate, const std::string& where, const SpawnerContentChecker::Sink& error) {
-    const std::string type = c.value("type", std::string());
+    const std::string type = ComponentWalker::Text(c, "type");
     if (auto count = c.find("ObjectCount"); count != c.end()) {
         if (count->is_number() && count->get<double>() <= 0.0)
             error(where + "/ObjectCount: " + count->dump() + ": the " + type +
@@ -46,7 +46,7 @@ void CheckSpawnerFile(const engine::Template& file, const SpawnerContentChecker:
                                  error);
         auto kids = object.find("children");
         const bool hasKids = kids != object.end() && kids->is_array() && !kids->empty();
-        if (object.value("name", std::string()) == kPathName && !hasKids && !fromTemplate)
+        if (ComponentWalker::Text(object, "name") == kPathName && !hasKids && !fromTemplate)
             error(file.file() + ": " + at + "/children: the waypoint path \"" + kPathName +
                   "\" has no points (its children, in order, are the path)");
     });

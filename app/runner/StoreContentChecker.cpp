@@ -41,7 +41,7 @@ void CheckStorePrices(const engine::Template& file, StoreCatalogue& catalogue, c
             for (size_t i = 0; i < weapons->size(); ++i) {
                 const json& w = (*weapons)[i];
                 if (!w.is_object()) continue;
-                const std::string name = w.value("WeaponName", std::string());
+                const std::string name = ComponentWalker::Text(w, "WeaponName");
                 CheckStorePrice(w, "Price", where + "/AllWeapons/" + std::to_string(i), "\"" + name + "\"", error);
                 if (!name.empty() && catalogue.names.insert(name).second) catalogue.ordered.push_back(name);
                 if (catalogue.file.empty()) catalogue.file = file.file();
@@ -98,8 +98,8 @@ void CheckStoreScreens(const engine::Template& file, const StoreCatalogue& catal
         if (calls == c.end() || !calls->is_array()) return;
         for (size_t i = 0; i < calls->size(); ++i) {
             const json& call = (*calls)[i];
-            if (!call.is_object() || call.value("type", std::string()) != kSelectionType) continue;
-            const std::string method = call.value("method", std::string());
+            if (!call.is_object() || ComponentWalker::Text(call, "type") != kSelectionType) continue;
+            const std::string method = ComponentWalker::Text(call, "method");
             if (method != "PurchaseWeapon" && method != "EquipWeapon") continue;
             auto arg = call.find("arg");
             const std::string name = arg != call.end() && arg->is_string() ? arg->get<std::string>() : std::string();

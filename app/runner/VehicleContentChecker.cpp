@@ -31,7 +31,7 @@ bool CallsFiringPoint(const json& events) {
         auto calls = e.find("calls");
         if (calls == e.end() || !calls->is_array()) continue;
         for (const json& call : *calls)
-            if (call.is_object() && call.value("method", std::string()) == kFiringPoint) return true;
+            if (call.is_object() && ComponentWalker::Text(call, "method") == kFiringPoint) return true;
     }
     return false;
 }
@@ -46,7 +46,7 @@ void CheckVehicleFile(const IncludeResolver& resolver, const engine::Template& f
         if (events != mover->fields.end() && CallsFiringPoint(*events)) return;
         // The object's own mover is named when it has one; else the object itself.
         const std::string moverAt = mover->own >= 0 ? "/components/" + std::to_string(mover->own) : std::string();
-        error(file.file() + ": " + at + moverAt + ": the vehicle \"" + object.value("name", std::string()) +
+        error(file.file() + ": " + at + moverAt + ": the vehicle \"" + ComponentWalker::Text(object, "name") +
               "\" drives a path without its firing-point event (a waypoint event calling " + kFiringPoint +
               "): it would never fire");
     });

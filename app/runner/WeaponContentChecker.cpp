@@ -24,7 +24,7 @@ void CheckLaunchers(const IncludeResolver& resolver, const engine::Template& fil
         // A launcher only the template has is reported at the object's first component.
         const int index = found->own < 0 ? 0 : found->own;
         const std::string where = file.file() + ": " + at + "/components/" + std::to_string(index);
-        const std::string who = "the launcher on \"" + object.value("name", std::string()) + "\"";
+        const std::string who = "the launcher on \"" + ComponentWalker::Text(object, "name") + "\"";
         auto outer = launcher.find("MissileOuter");
         if (outer == launcher.end() || !outer->is_array() || outer->empty())
             error(where + "/MissileOuter: " + who + " has no muzzle points");

@@ -4,7 +4,7 @@ namespace engine {
 
 DeclaredName* DeclaredName::first_ = nullptr;
 
-DeclaredName::DeclaredName(Kind kind, const char* name, std::source_location where)
+DeclaredName::DeclaredName(Kind kind, const char* name, SourceLocation where)
     : kind_(kind), name_(name), file_(where.file_name()), line_(where.line()), next_(first_) {
     if (first_) first_->prev_ = this;
     first_ = this;
@@ -19,7 +19,7 @@ DeclaredName::~DeclaredName() {
 std::string DeclaredName::declaredAt() const {
     // This file's own path tells where the source tree starts.
     static const std::string_view root = [] {
-        std::string_view self = std::source_location::current().file_name();
+        std::string_view self = SourceLocation::current().file_name();
         constexpr std::string_view tail = "engine/content/DeclaredName.cpp";
         return self.size() >= tail.size() && self.substr(self.size() - tail.size()) == tail
                    ? self.substr(0, self.size() - tail.size())

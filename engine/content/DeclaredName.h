@@ -10,7 +10,7 @@
 //
 // Every declaration links itself into one process-wide list at start-up (no
 // allocation); `fps validate` checks that each names an existing file.
-#include <source_location>
+#include "engine/core/SourceLocation.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +21,7 @@ class DeclaredName {
 public:
     enum class Kind { Sound, Template, Scene };
 
-    DeclaredName(Kind kind, const char* name, std::source_location where);
+    DeclaredName(Kind kind, const char* name, SourceLocation where);
     ~DeclaredName();
     DeclaredName(const DeclaredName&) = delete;
     DeclaredName& operator=(const DeclaredName&) = delete;

@@ -1,6 +1,6 @@
 #pragma once
 // Templates by resource path, and creating objects from them.
-#include <source_location>
+#include "engine/core/SourceLocation.h"
 #include <string_view>
 
 #include <glm/glm.hpp>
@@ -19,7 +19,7 @@ class Resources {
 public:
     // A template path code relies on (see DeclaredName.h); `fps validate` checks it.
     struct Name : DeclaredName {
-        explicit Name(const char* path, std::source_location where = std::source_location::current())
+        explicit Name(const char* path, SourceLocation where = SourceLocation::current())
             : DeclaredName(Kind::Template, path, where) {}
     };
 

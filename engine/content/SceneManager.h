@@ -3,7 +3,7 @@
 // alive. Loads take effect at the end of the frame; asynchronous loads report
 // progress over several frames (a fixed number, so headless runs are deterministic).
 #include <memory>
-#include <source_location>
+#include "engine/core/SourceLocation.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +22,7 @@ public:
 
     // A scene name code relies on (see DeclaredName.h); `fps validate` checks it.
     struct Name : DeclaredName {
-        explicit Name(const char* scene, std::source_location where = std::source_location::current())
+        explicit Name(const char* scene, SourceLocation where = SourceLocation::current())
             : DeclaredName(Kind::Scene, scene, where) {}
     };
 

@@ -4,7 +4,7 @@
 //
 //   const engine::Sounds::Name kPullSound{"grenade_pull"};
 //   if (const engine::AudioClip* clip = engine::Sounds::Find(kPullSound)) ...
-#include <source_location>
+#include "engine/core/SourceLocation.h"
 
 #include "engine/content/DeclaredName.h"
 
@@ -15,7 +15,7 @@ class AudioClip;
 class Sounds {
 public:
     struct Name : DeclaredName {
-        explicit Name(const char* name, std::source_location where = std::source_location::current())
+        explicit Name(const char* name, SourceLocation where = SourceLocation::current())
             : DeclaredName(Kind::Sound, name, where) {}
     };
 

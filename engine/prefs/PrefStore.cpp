@@ -515,10 +515,12 @@ PrefStore::OpenResult PrefStore::OpenFile(bool readOnly, int timeoutMs, std::str
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, timeoutMs);
 
-    // Integrity first: this also recognises files that are not databases at all.
+    // Integrity first: this also recognises files that are not databases at all. The
+    // full check, not the quick one: a key index out of step with its table passes the
+    // quick check, and then lookups by key answer with other rows and sets overwrite them.
     {
         sqlite3_stmt* check = nullptr;
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+        rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
         if (rc != SQLITE_OK) return fail(rc, ErrorText(db, rc));
         rc = sqlite3_step(check);
         std::string verdict;

@@ -66,6 +66,28 @@ TEST_F(LevelContentCheckerTest, EachBrokenLevelIsOneErrorWithFileAndPath) {
     ExpectEachIsTheOneError(cases);
 }
 
+// A field of another kind where a check reads it is the loader's one error; the checks
+// go on around it instead of stopping validate.
+TEST_F(LevelContentCheckerTest, FieldsOfAnotherKindAreOneLoaderErrorAndTheChecksGoOn) {
+    using Case = Breakage;
+    const std::string resources = (content / "resources").string();
+    auto level = [](json& d) -> json& { return d["objects"][0]["components"][0]["currentLevel"]; };
+    const Case cases[] = {
+        {"a catalogue mission name that is a number",
+         [&] { Edit("resources/pluginMangers.json", [](json& d) {
+                   d["objects"][0]["children"][1]["components"][0]["TotalMissions"][0]["MissionName"] = 5; }); },
+         resources + "/pluginMangers.json: /objects/0/children/1/components/0/TotalMissions/0/MissionName: "
+                     "expected a string"},
+        {"a rocket supply flag that is a string",
+         [&] { Edit("resources/Mission_3.json", [&](json& d) { level(d)["hasRGP"] = "yes"; }); },
+         resources + "/Mission_3.json: /objects/0/components/0/currentLevel/hasRGP: expected true or false"},
+        {"a special task count that is a string",
+         [&] { Edit("resources/Mission_4.json", [&](json& d) { level(d)["totalSpecialTask"] = "one"; }); },
+         resources + "/Mission_4.json: /objects/0/components/0/currentLevel/totalSpecialTask: expected an integer"},
+    };
+    ExpectEachIsTheOneError(cases);
+}
+
 TEST(LevelTemplateNames, OnlyMissionAndANumber) {
     EXPECT_TRUE(app::LevelContentChecker::IsLevelTemplate("Mission_1"));
     EXPECT_TRUE(app::LevelContentChecker::IsLevelTemplate("Mission_12"));

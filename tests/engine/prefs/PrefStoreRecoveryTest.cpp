@@ -50,6 +50,22 @@ void MakeDamagedStore(const std::string& path) {
     WriteBytes(path, bytes);
 }
 
+// A sound store whose table row for one key was changed behind its key index: the
+// file's structure is intact, but a lookup through the index finds another key.
+void MakeStoreWithStaleIndex(const std::string& path) {
+    MakeDatabase(path, "PRAGMA page_size=512;"
+                       "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+                       "INSERT INTO prefs VALUES ('TotalCoins', 'int', 5000), ('Volume', 'float', 0.75);");
+    if (testing::Test::HasFatalFailure()) return;
+    std::string bytes = ReadBytes(path);
+    // Page 2 is the table, page 3 its key index: rename the key in the table only.
+    const size_t at = bytes.find("Volume", 512);
+    ASSERT_LT(at, size_t{1024});
+    ASSERT_NE(bytes.find("Volume", 1024), std::string::npos);
+    bytes[at] = 'W';
+    WriteBytes(path, bytes);
+}
+
 struct BrokenCase {
     const char* name;
     std::function<void(const std::string& path)> make;
@@ -103,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TextFile", [](const std::string& p) { WriteBytes(p, "volume=5\nfov=90\n"); }},
         BrokenCase{"TruncatedStore", MakeTruncatedStore},
         BrokenCase{"DamagedDataPage", MakeDamagedStore},
+        BrokenCase{"KeyIndexOutOfStepWithItsTable", MakeStoreWithStaleIndex},
         BrokenCase{"OtherColumns",
                    [](const std::string& p) {
                        MakeDatabase(p, "CREATE TABLE prefs (name TEXT, amount INTEGER);"
