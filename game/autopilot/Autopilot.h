@@ -1,0 +1,129 @@
+#pragma once
+// The autopilot: plays the player's part as a person would. It sits on the player
+// body and moves the same controls a thumb does: the named virtual stick, look pad
+// and buttons of the cross-platform input layer (which the touch bridge InputControl
+// turns into its input fields), and the HUD's buttons, pressed as a tap presses them.
+// It never calls damage, moves the body or reads what a player could not see: it
+// knows the map (the navigation mesh), sees what a ray from the camera reaches and
+// hears where the fight is (the live enemies' positions, as gunfire gives them away).
+//
+// Each frame it looks for a visible enemy (soldiers of the other team, vehicles,
+// helicopters), reacts after a delay, turns towards it at a human turn rate with an
+// aim error, fires, reloads when empty or out of a fight, zooms at range, takes
+// cover when hurt, puts on armour, throws grenades at groups and switches to the
+// rocket launcher against vehicles. With nobody in sight it walks to the goal set by
+// its planner (AutopilotGoals: bombs, hostages, the extraction point) or, with
+// none, towards the nearest live enemy on the mesh.
+//
+// `skill` (0..1) sets reaction time, aim error, turn rate and grenade use; 0 plays like
+// someone who hardly reacts and misses nearly everything.
+//
+// Per frame it allocates nothing and looks up no names: references and input names
+// are resolved in Start, buffers are kept.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/input/Input.h"
+#include "engine/registry/TypeBuilderFwd.h"
+
+namespace engine {
+class Button;
+class Camera;
+class GameObject;
+} // namespace engine
+
+namespace kits {
+class AISoldier;
+class FPSPlayer;
+class PlayerWeapons;
+class SmoothMouseLook;
+} // namespace kits
+
+namespace game {
+
+class InGameController;
+class InGameUIController;
+class InputControl;
+
+enum class AutopilotState {
+    Idle = 0,    // nothing to do (no player, no mesh, the level is over)
+    Roam = 1,    // walking towards the goal or the heard fight
+    Fight = 2,   // an enemy is in sight: aiming and firing
+    Cover = 3,   // hurt: out of the enemies' sight, waiting
+    Dead = 4,    // the player is dead or restarting
+};
+
+class Autopilot : public engine::Component {
+public:
+    // --- Content ---------------------------------------------------------------------
+    float skill = 0.7f;            // 0..1
+    int seed = 1;                  // the autopilot's own random sequence (aim error, reactions)
+    float sightRange = 120.0f;     // metres the camera's ray looks for enemies
+    float coverHealth = 35.0f;     // below these hit points it takes cover
+    float leaveCoverHealth = 60.0f; // or leaves cover when the hit points are back up to this
+    float coverTime = 6.0f;        // seconds it stays in cover at most
+    float zoomRange = 25.0f;       // zooms at targets farther than this
+    float goalRadius = 1.5f;       // default arrival radius
+    float grenadeRange = 25.0f;    // throws grenades at groups nearer than this
+    int grenadeGroup = 3;          // enemies seen together that are worth a grenade
+    bool hunt = true;              // with nothing else to do, walk towards live enemies
+
+    // --- Read-outs (registered by name) ------------------------------------------------
+    int state = 0;                 // AutopilotState
+    std::string stateName = "Idle";
+    int kills = 0;                 // enemies this autopilot's target dropped while it fought them
+    int deaths = 0;
+    int shotsFired = 0;            // frames the trigger went down
+    int grenadesThrown = 0;
+    int armourUsed = 0;
+    int rocketsFired = 0;
+    int reloads = 0;
+    int unsticks = 0;
+    std::string targetName;        // the enemy it aims at ("" when none)
+    float targetDistance = 0.0f;
+
+    // --- Planner interface (AutopilotGoals) ---------------------------------------------
+    // Walk to `where` until within `radius`; `object`, when set, is followed as it moves
+    // (a hostage, a bomb). `urgent` goals are walked to while fighting on the way
+    // (a bomb's countdown), others wait until no enemy is in sight.
+    void SetGoal(glm::vec3 where, float radius, engine::Handle<engine::GameObject> object = {},
+                 bool urgent = false);
+    void ClearGoal();
+    bool HasGoal() const { return hasGoal_; }
+    bool AtGoal() const;
+    // Holds (or lets go of) a HUD button, e.g. the bomb's defuse button: the button is
+    // pressed as a finger would on it; while held the autopilot stands still.
+    void HoldHudButton(engine::Handle<engine::GameObject> button, bool hold);
+    // Taps a HUD button once (the objective panel, the result panel), if it is active
+    // and interactable; false otherwise.
+    bool TapHudButton(engine::Handle<engine::GameObject> button);
+    // Whether an enemy is in sight now.
+    bool InFight() const { return static_cast<bool>(target_); }
+    AutopilotState CurrentState() const { return static_cast<AutopilotState>(state); }
+
+    // --- Lifecycle ---------------------------------------------------------------------
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+    static void Reflect(engine::TypeBuilder<Autopilot>& t);
+
+    // Content default of `skill` (from the shipped template), for tests and the driver.
+    static constexpr float kDefaultSkill = 0.7f;
+
+private:
+    bool hasGoal_ = false;
+    bool goalUrgent_ = false;
+    glm::vec3 goal_{0.0f};
+    float goalRadiusNow_ = 1.5f;
+    engine::Handle<engine::GameObject> goalObject_;
+    engine::Handle<engine::GameObject> heldButton_;
+    engine::Handle<engine::GameObject> target_;  // the enemy being fought
+};
+
+} // namespace game
