@@ -1,0 +1,24 @@
+#pragma once
+// A PNG chart of an autoplay table: per level, a bar of its win rate (0..100 %)
+// and a bar of its median time to finish, with the level names and values written
+// in the DejaVu font.
+#include <string>
+#include <vector>
+
+#include "app/autoplay/AutoplayReport.h"
+
+namespace app {
+
+class AutoplayChart {
+public:
+    static constexpr int kWidth = 1200;
+    static constexpr int kRowHeight = 34;
+    static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    // Draws the rows into an RGBA image (width kWidth, height from the row count).
+    static void Draw(const std::vector<AutoplayLevelRow>& rows, int& width, int& height, std::vector<unsigned char>& rgba);
+    // Draws and writes the PNG; false with error when it cannot be written.
+    static bool Write(const std::string& path, const std::vector<AutoplayLevelRow>& rows, std::string& error);
+};
+
+} // namespace app
