@@ -29,6 +29,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/input/Input.h"
+#include "engine/physics/components/Physics.h"
 #include "engine/registry/TypeBuilderFwd.h"
 
 namespace engine {
@@ -39,6 +40,7 @@ class GameObject;
 
 namespace kits {
 class AISoldier;
+class NPCRegistry;
 class FPSPlayer;
 class PlayerWeapons;
 class SmoothMouseLook;
@@ -46,6 +48,8 @@ class SmoothMouseLook;
 
 namespace game {
 
+class Enemy_VahicleController;
+class HeliController;
 class InGameController;
 class InGameUIController;
 class InputControl;
@@ -110,6 +114,7 @@ public:
     void Start() override;
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     static void Reflect(engine::TypeBuilder<Autopilot>& t);
 
@@ -117,6 +122,126 @@ public:
     static constexpr float kDefaultSkill = 0.7f;
 
 private:
+    // One enemy seen lately: its body, where it was and when the last ray reached it.
+    struct Seen {
+        engine::Handle<engine::GameObject> body;
+        glm::vec3 aimPoint{0.0f};
+        double lastSeen = -1.0;
+        bool vehicle = false;
+    };
+    static constexpr int kMaxSeen = 16;
+
+    void Resolve();
+    void FindHudButtons();
+    void PutInputBridgeLast();
+    float Rand01();
+    float RandSigned() { return Rand01() * 2.0f - 1.0f; }
+
+    // Senses: enemies in sight, the heard fight.
+    void Look(double now, float dt);
+    bool SightTo(const engine::GameObject& body, const glm::vec3& point) const;
+    bool Alive(const engine::GameObject& body) const;
+    bool IsVehicle(const engine::GameObject& body) const;
+    glm::vec3 AimPointOf(const engine::GameObject& body) const;
+    void ChooseTarget(double now);
+    bool NearestHeardEnemy(glm::vec3& out) const;
+    int GroupAround(const glm::vec3& point, float radius) const;
+
+    // Hands: the stick, the look pad and the buttons.
+    void Steer(const glm::vec3& towards, float speed);
+    void StandStill();
+    void TurnTowards(const glm::vec3& point, float dt, float rate);
+    void Press(const engine::InputName& button, bool held);
+    void ReleaseAll();
+    bool TapButton(engine::Button* button);
+    void HoldTouch(engine::GameObject* object, bool hold);
+
+    // Behaviour.
+    void Fight(double now, float dt);
+    bool HostageInLine() const;
+    void Walk(double now, float dt, const glm::vec3& destination, bool lookAhead);
+    bool PlanTo(const glm::vec3& destination, double now);
+    void Unstick(double now);
+    bool FindCover(const glm::vec3& threat, glm::vec3& out);
+    void UseWeapons(double now, bool fighting);
+    void ThrowGrenade(double now);
+    void SetState(AutopilotState s);
+    float GrenadePitchFor(float distance) const;
+
+    // References (resolved in Start, found again when they went away).
+    engine::Handle<kits::FPSPlayer> player_;
+    engine::Handle<InputControl> input_;
+    engine::Handle<kits::PlayerWeapons> weapons_;
+    engine::Handle<kits::SmoothMouseLook> look_;
+    engine::Handle<engine::Camera> camera_;
+    engine::Handle<InGameController> controller_;
+    engine::Handle<kits::NPCRegistry> registry_;
+    engine::Handle<engine::Button> armourButton_;
+    engine::Handle<engine::Button> rocketButton_;
+    engine::Handle<engine::GameObject> grenadeButton_;
+    bool bridgeReordered_ = false;
+    bool resolved_ = false;
+
+    // Names of the controls, interned once.
+    engine::InputName horizontal_{"Horizontal"}, vertical_{"Vertical"};
+    engine::InputName lookX_{"Mouse X"}, lookY_{"Mouse Y"};
+    engine::InputName fire_{"Fire"}, reload_{"Reload"}, zoom_{"Zoom"}, jump_{"Jump"};
+    engine::InputName crouch_{"Crouch"}, next_{"Select Next Weapon"};
+
+    // Kept buffers.
+    std::vector<kits::AISoldier*> soldiers_;
+    std::vector<engine::GameObject*> vehicles_;
+    std::vector<engine::Handle<engine::GameObject>> vehicleBodies_;
+    std::vector<Enemy_VahicleController*> trucks_;
+    std::vector<HeliController*> helis_;
+    std::vector<glm::vec3> path_;
+    mutable std::vector<engine::RaycastHit> hits_;
+    Seen seen_[kMaxSeen];
+    int seenCount_ = 0;
+    size_t scanNext_ = 0;
+
+    // Random sequence of its own (aim error, reactions), seeded from `seed` and the game's seed.
+    uint64_t rng_ = 0;
+
+    // Aim.
+    float aimYaw_ = 0.0f, aimPitch_ = 0.0f;
+    glm::vec2 aimError_{0.0f};      // degrees off the target, yaw and pitch
+    glm::vec2 aimErrorGoal_{0.0f};
+    double aimErrorNext_ = 0.0;
+    double targetSince_ = 0.0;
+    double reactUntil_ = 0.0;
+    double lastShotAt_ = -10.0;
+    bool fireHeld_ = false;
+    bool wasDead_ = false;
+
+    // Walking.
+    glm::vec3 pathGoal_{0.0f};
+    size_t pathIndex_ = 0;
+    double replanAt_ = 0.0;
+    glm::vec3 stuckFrom_{0.0f};
+    double stuckCheckAt_ = 0.0;
+    double unstickUntil_ = 0.0;
+    glm::vec2 unstickStick_{0.0f};
+    bool wantsToMove_ = false;
+
+    // Cover and kit.
+    glm::vec3 cover_{0.0f};
+    double coverUntil_ = 0.0;
+    float healthAtCoverEnd_ = 1000.0f;
+    float lastHealth_ = 100.0f;
+    double hurtAt_ = -10.0;
+    double grenadeAt_ = -100.0;
+    double grenadeReleaseAt_ = 0.0;
+    bool grenadeHeld_ = false;
+    double rocketSwitchAt_ = -10.0;
+    double nextVehicleScan_ = 0.0;
+    double reloadAt_ = -10.0;
+    double weaponSwitchAt_ = -10.0;
+    float grenadePitch_ = 0.0f;
+    bool aimingGrenade_ = false;
+    bool holdingHud_ = false;
+
+    // Planner goal.
     bool hasGoal_ = false;
     bool goalUrgent_ = false;
     glm::vec3 goal_{0.0f};
@@ -124,6 +249,8 @@ private:
     engine::Handle<engine::GameObject> goalObject_;
     engine::Handle<engine::GameObject> heldButton_;
     engine::Handle<engine::GameObject> target_;  // the enemy being fought
+    bool targetIsVehicle_ = false;
+    glm::vec3 targetPoint_{0.0f};
 };
 
 } // namespace game
