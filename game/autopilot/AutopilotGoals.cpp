@@ -139,6 +139,7 @@ void AutopilotGoals::Update() {
     // taken up here.
     if (controller->_levelManager != level_ || controller->_tdmManager != arena_) ResolveLevel(*controller);
 
+    NoteDone();
     const double now = engine::Time::unscaledTime();
     if (HandlePopUps(now)) return;
     if (HandleEnd(*controller, now)) return;
@@ -151,6 +152,18 @@ void AutopilotGoals::Update() {
         return;
     }
     PlayCampaign(*controller);
+}
+
+void AutopilotGoals::NoteDone() {
+    // The bomb or hostage gone for last finished since the last frame (perhaps winning).
+    if (BombController* last = lastBomb_.get(); last && last->IsDefused()) {
+        ++bombsDefused;
+        lastBomb_ = {};
+    }
+    if (HostageController* last = lastHostage_.get(); last && last->IsRescued()) {
+        ++hostagesRescued;
+        lastHostage_ = {};
+    }
 }
 
 bool AutopilotGoals::HandlePopUps(double now) {
@@ -262,11 +275,6 @@ void AutopilotGoals::PlayCampaign(InGameController& controller) {
 }
 
 bool AutopilotGoals::GoForBomb(InGameController& controller, glm::vec3 from) {
-    // A bomb defused since the last frame.
-    if (BombController* last = lastBomb_.get(); last && last->IsDefused()) {
-        ++bombsDefused;
-        lastBomb_ = {};
-    }
     BombController* bomb = objectives_.NearestLiveBomb(from);
     if (!bomb) return false;
     lastBomb_ = engine::Handle<BombController>(bomb);
@@ -297,10 +305,6 @@ bool AutopilotGoals::GoForBomb(InGameController& controller, glm::vec3 from) {
 }
 
 bool AutopilotGoals::GoForHostage(glm::vec3 from) {
-    if (HostageController* last = lastHostage_.get(); last && last->IsRescued()) {
-        ++hostagesRescued;
-        lastHostage_ = {};
-    }
     // Keep to the hostage being rescued; otherwise the nearest one.
     HostageController* hostage = lastHostage_.get();
     if (!hostage || hostage->IsDead() || hostage->IsRescued()) hostage = objectives_.NearestHostage(from);

@@ -127,6 +127,7 @@ private:
     void Resolve();
     void ResolveLevel(InGameController& controller);
     void SetGoalState(AutopilotGoal g);
+    void NoteDone();  // counts the bomb or hostage gone for last once it is done
     void Release();  // lets go of a held button and drops the walk goal
 
     // The steps of a frame, in priority order; each returns true when it took the frame.
