@@ -124,8 +124,7 @@ std::string ChartNumber(const char* format, double value) {
 
 void AutoplayChart::Draw(const std::vector<AutoplayLevelRow>& rows, int& width, int& height,
                          std::vector<unsigned char>& rgba) {
-    constexpr int kTop = 78, kBottom = 24, kNameRight = 130;
-    constexpr int kWinLeft = 150, kWinWidth = 420, kTimeLeft = 680, kTimeWidth = 400;
+    constexpr int kNameRight = kWinLeft - 20;
     width = kWidth;
     height = kTop + kRowHeight * static_cast<int>(std::max<size_t>(rows.size(), 1)) + kBottom;
     ChartCanvas canvas(width, height, rgba);
@@ -136,10 +135,13 @@ void AutoplayChart::Draw(const std::vector<AutoplayLevelRow>& rows, int& width, 
 
     canvas.Text("Autoplay: win rate and time to finish per level", 20, 30, 22, kChartInk);
     canvas.Text("win rate (runs won of runs played)", kWinLeft, 62, 15, kChartMuted);
-    canvas.Text("median time to finish (game seconds), | 90th percentile", kTimeLeft, 62, 15, kChartMuted);
+    const int legend = kTimeLeft + canvas.Text("median time to finish (game seconds);  ", kTimeLeft, 62, 15, kChartMuted);
+    canvas.Fill(legend, 50, 3, 14, kChartP90);
+    canvas.Text("90th percentile", legend + 8, 62, 15, kChartMuted);
     // The 80 % line: the rate every level should reach at the default skill.
     const int mark = kWinLeft + static_cast<int>(kWinWidth * 0.8);
-    canvas.Fill(mark, kTop - 6, 1, height - kTop - kBottom + 6, kChartMuted);
+    canvas.Fill(mark, kTop - 4, 1, height - kTop - kBottom + 4, kChartMuted);
+    canvas.Text("80 %", mark + 4, kTop - 2, 12, kChartMuted);
 
     for (size_t i = 0; i < rows.size(); ++i) {
         const AutoplayLevelRow& r = rows[i];

@@ -11,8 +11,16 @@ namespace app {
 
 class AutoplayChart {
 public:
+    // The layout: one row per level under a title; the win-rate bars on the left,
+    // the time bars on the right.
     static constexpr int kWidth = 1200;
     static constexpr int kRowHeight = 34;
+    static constexpr int kTop = 78;
+    static constexpr int kBottom = 24;
+    static constexpr int kWinLeft = 150;
+    static constexpr int kWinWidth = 420;
+    static constexpr int kTimeLeft = 680;
+    static constexpr int kTimeWidth = 400;
     static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
     // Draws the rows into an RGBA image (width kWidth, height from the row count).

@@ -34,8 +34,11 @@ size_t AutoplayLevelLines(const std::string& path) {
     std::ifstream in(path);
     size_t count = 0;
     std::string line;
-    while (std::getline(in, line))
-        if (line.find("\"event\":\"level\"") != std::string::npos) ++count;
+    while (std::getline(in, line)) {
+        if (line.find("level") == std::string::npos) continue;
+        const nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
+        if (parsed.is_object() && parsed.value("event", "") == "level") ++count;
+    }
     return count;
 }
 
@@ -45,9 +48,9 @@ std::string AutoplayJoin(const std::vector<std::string>& names, const char* sepa
     return out;
 }
 
-std::string AutoplayFormatSeconds(double seconds) {
+std::string AutoplayFormatSeconds(double seconds, const char* format = "%.1f") {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f", seconds);
+    std::snprintf(buffer, sizeof buffer, format, seconds);
     return buffer;
 }
 
@@ -72,7 +75,10 @@ std::vector<AutoplayCommand::Child> AutoplayCommand::Plan(const AutoplayOptions&
         const size_t byLength = (sequence.size() + kSoakLevelsPerChild - 1) / kSoakLevelsPerChild;
         const size_t count = std::min(sequence.size(), std::max<size_t>(static_cast<size_t>(std::max(jobs, 1)), byLength));
         children.resize(count);
-        for (size_t i = 0; i < sequence.size(); ++i) children[i % count].levels.push_back(sequence[i]);
+        // Contiguous stretches of the alternating sequence, so every child plays both kinds.
+        for (size_t k = 0; k < count; ++k)
+            children[k].levels.assign(sequence.begin() + static_cast<std::ptrdiff_t>(k * sequence.size() / count),
+                                      sequence.begin() + static_cast<std::ptrdiff_t>((k + 1) * sequence.size() / count));
     } else {
         for (int run = 0; run < options.runs; ++run)
             for (const std::string& level : options.levels) children.push_back(Child{{level}, 0, {}, {}, {}});
@@ -92,7 +98,7 @@ std::vector<std::string> AutoplayCommand::ChildArgs(const AutoplayOptions& optio
     std::vector<std::string> args = {"--headless", "--autopilot", "--level", AutoplayJoin(child.levels, ","),
                                      "--report", child.reportPath, "--prefs", child.storePath, "--seed",
                                      std::to_string(child.seed), "--level-timeout",
-                                     AutoplayFormatSeconds(options.levelTimeout)};
+                                     AutoplayFormatSeconds(options.levelTimeout, "%.10g")};
     if (options.skill) {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(*options.skill));

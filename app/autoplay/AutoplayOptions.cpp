@@ -127,7 +127,7 @@ std::string AutoplayOptions::Help() {
            "  --seed S         seed of the first child; the next ones get S+1, S+2, ... (1)\n"
            "  --level-timeout T  game seconds a level may take before it counts as timed out (600)\n"
            "  --wall-timeout T   wall-clock seconds a level may take before its child counts as hung\n"
-           "                   (default: the level timeout, plus 30 s to start)\n"
+           "                   (default: the level timeout plus 30 s)\n"
            "  --report FILE    the merged report as JSON lines\n"
            "  --chart FILE     a PNG chart of win rate and median time per level\n"
            "  --soak N         N campaign levels and N deathmatch matches, many levels per child\n"
@@ -140,8 +140,9 @@ std::string AutoplayOptions::Help() {
 }
 
 double AutoplayOptions::WallLimit(size_t levelCount) const {
-    const double perLevel = wallTimeout > 0 ? wallTimeout : levelTimeout;
-    return 30.0 + perLevel * static_cast<double>(std::max<size_t>(levelCount, 1));
+    // By default a child slower than real time counts as hung; 30 s more for its start.
+    const double perLevel = wallTimeout > 0 ? wallTimeout : levelTimeout + 30.0;
+    return perLevel * static_cast<double>(std::max<size_t>(levelCount, 1));
 }
 
 } // namespace app

@@ -15,7 +15,7 @@ struct AutoplayOptions {
     int jobs = 0;                     // children at a time; 0: the machine's cores
     uint64_t seed = 1;                // the first child's seed; child k gets seed + k
     double levelTimeout = 600.0;      // game seconds a level may take (passed to each child)
-    double wallTimeout = 0.0;         // wall-clock seconds a level may take; 0: derived from levelTimeout
+    double wallTimeout = 0.0;         // wall-clock seconds a level may take; 0: levelTimeout + 30
     std::string reportPath;           // merged JSON lines; empty: none
     std::string chartPath;            // PNG chart; empty: none
     int soak = 0;                     // >0: soak N campaign levels and N deathmatch matches
