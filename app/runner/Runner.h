@@ -23,6 +23,8 @@ public:
 
 private:
     int RunHeadless(engine::Engine& engine, const Script& script, ScriptPlayer& player);
+    // --autopilot: frames until the autoplay driver has played its levels.
+    int RunAutopilot(engine::Engine& engine);
 
     RunnerOptions options_;
     std::string scriptName_;

@@ -52,6 +52,8 @@ void BaseUI::Reflect(engine::TypeBuilder<BaseUI>& t) {
         .Field("totalXp", &BaseUI::totalXp)
         .Field("tempNum", &BaseUI::tempNum)
         .Field("rewardPaid", &BaseUI::rewardPaid_)
+        .Field("paidCoins", &BaseUI::paidCoins_)
+        .Field("paidXp", &BaseUI::paidXp_)
         .Method("GameStatusUI", &BaseUI::StartGameStatusUI)
         .Method("Resume", &BaseUI::Resume)
         .Method("Replay", &BaseUI::Replay)
@@ -105,8 +107,10 @@ void BaseUI::PayReward() {
     StoreManager* wallet = StoreManager::Instance();
     if (!wallet) return;
     rewardPaid_ = true;
-    wallet->addCoins(static_cast<int>(totalReward));
-    wallet->AddXP(static_cast<int>(totalXp));
+    paidCoins_ = static_cast<int>(totalReward);
+    paidXp_ = static_cast<int>(totalXp);
+    wallet->addCoins(paidCoins_);
+    wallet->AddXP(paidXp_);
 }
 
 bool BaseUI::CountStep(const engine::Handle<engine::Text>& label, float target, float step) {
