@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/app/TraceLog.h"
 #include "engine/core/ComponentReflect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -57,6 +58,7 @@ void AutopilotGoals::SetGoalState(AutopilotGoal g) {
     if (n == goal && goalName == EnumNames(g)[static_cast<size_t>(n)].name) return;
     goal = n;
     goalName = EnumNames(g)[static_cast<size_t>(n)].name;  // short names: no allocation
+    engine::TraceLog::Event("autopilot_goal", {{"goal", goalName}});
 }
 
 void AutopilotGoals::Start() {

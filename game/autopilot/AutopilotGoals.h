@@ -7,15 +7,21 @@
 //    HostageController with isToKill) is fought like an enemy once it is in sight.
 //  - Never fire while the aim ray is on an object tagged "Hostage": a dead hostage
 //    fails the mission.
-// For DRIVER: the planner taps the objective panel's TapToPlay, the cut-scene's SKIP,
-// the result panels' NEXT (won) or HOME (lost), the deathmatch board's CONTINUE and the
-// close buttons of ads and the grenade video offer; the driver need not tap them.
-// It runs on the player's object, so it sleeps while a cut-scene hides the player.
+//  - (02:20) An urgent goal that is reached holds the position in a fight: no closing
+//    in. The planner uses it to hold ground while vehicles drive up (measured on
+//    Level_5: closing in on a truck 70 m off walks the player to its firing point,
+//    where its gun and its own blast kill the player in 10 of 10 runs). Also worth a
+//    look: no closing in on a vehicle at all (they come, and their wreck explodes).
+// For DRIVER: the planner taps the objective panel's TapToPlay, the result panels' NEXT
+// (won) or HOME (lost), the deathmatch board's CONTINUE and the close buttons of ads
+// and the grenade video offer; the driver need not tap them. It runs on the player's
+// object, so it sleeps while a cut-scene hides the player (Level_8): SKIP
+// (CutSceneManager.skipButton, shown to a returning player) is the driver's to tap.
 //
 // The autopilot's planner: decides each frame what the player goes for next in a level
 // and hands it to the Autopilot on the same object (walk goals, the HUD's buttons).
 //   - the objective panel: taps its button once it shows (after a reading delay);
-//     a cut-scene's SKIP button when it shows, else it waits for the cut-scene;
+//     a cut-scene's SKIP button when it shows to a running planner, else it waits;
 //   - bombs: walks into the nearest live bomb (urgent once its countdown, shown on the
 //     HUD, leaves little more than the walk and the defuse) and holds the HUD's
 //     DEFUSE button while it shows, until the bomb is defused;
