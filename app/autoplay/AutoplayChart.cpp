@@ -122,8 +122,8 @@ std::string ChartNumber(const char* format, double value) {
 
 } // namespace
 
-void AutoplayChart::Draw(const std::vector<AutoplayLevelRow>& rows, int& width, int& height,
-                         std::vector<unsigned char>& rgba) {
+void AutoplayChart::Draw(const std::vector<AutoplayLevelRow>& rows, const std::string& caption, int& width,
+                         int& height, std::vector<unsigned char>& rgba) {
     constexpr int kNameRight = kWinLeft - 20;
     width = kWidth;
     height = kTop + kRowHeight * static_cast<int>(std::max<size_t>(rows.size(), 1)) + kBottom;
@@ -142,6 +142,7 @@ void AutoplayChart::Draw(const std::vector<AutoplayLevelRow>& rows, int& width, 
     const int mark = kWinLeft + static_cast<int>(kWinWidth * 0.8);
     canvas.Fill(mark, kTop - 4, 1, height - kTop - kBottom + 4, kChartMuted);
     canvas.Text("80 %", mark + 4, kTop - 2, 12, kChartMuted);
+    canvas.Text(caption, 20, height - 14, 13, kChartMuted);
 
     for (size_t i = 0; i < rows.size(); ++i) {
         const AutoplayLevelRow& r = rows[i];
@@ -170,10 +171,11 @@ void AutoplayChart::Draw(const std::vector<AutoplayLevelRow>& rows, int& width, 
     }
 }
 
-bool AutoplayChart::Write(const std::string& path, const std::vector<AutoplayLevelRow>& rows, std::string& error) {
+bool AutoplayChart::Write(const std::string& path, const std::vector<AutoplayLevelRow>& rows, const std::string& caption,
+                          std::string& error) {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
-    Draw(rows, width, height, rgba);
+    Draw(rows, caption, width, height, rgba);
     if (!engine::ImageFile::WritePng(path, width, height, rgba, error)) {
         error = "cannot write the chart " + path + ": " + error;
         return false;

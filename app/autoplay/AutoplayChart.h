@@ -16,17 +16,20 @@ public:
     static constexpr int kWidth = 1200;
     static constexpr int kRowHeight = 34;
     static constexpr int kTop = 78;
-    static constexpr int kBottom = 24;
+    static constexpr int kBottom = 40;  // room for the caption
     static constexpr int kWinLeft = 150;
     static constexpr int kWinWidth = 420;
     static constexpr int kTimeLeft = 680;
     static constexpr int kTimeWidth = 400;
     static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-    // Draws the rows into an RGBA image (width kWidth, height from the row count).
-    static void Draw(const std::vector<AutoplayLevelRow>& rows, int& width, int& height, std::vector<unsigned char>& rgba);
+    // Draws the rows into an RGBA image (width kWidth, height from the row count),
+    // with the caption (how the runs were made) under them.
+    static void Draw(const std::vector<AutoplayLevelRow>& rows, const std::string& caption, int& width, int& height,
+                     std::vector<unsigned char>& rgba);
     // Draws and writes the PNG; false with error when it cannot be written.
-    static bool Write(const std::string& path, const std::vector<AutoplayLevelRow>& rows, std::string& error);
+    static bool Write(const std::string& path, const std::vector<AutoplayLevelRow>& rows, const std::string& caption,
+                      std::string& error);
 };
 
 } // namespace app

@@ -201,7 +201,8 @@ int AutoplayCommand::Run(const std::vector<std::string>& args, std::ostream& out
         list.push_back(AutoplayJob{binary, ChildArgs(options, c), c.logPath, options.WallLimit(c.levels.size())});
         totalLevels += c.levels.size();
     }
-    out << "autoplay: " << totalLevels << " levels in " << children.size() << " children, " << jobs
+    out << "autoplay: " << totalLevels << " levels in " << children.size()
+        << (children.size() == 1 ? " child, " : " children, ") << jobs
         << " at a time; work folder " << workDir << "\n" << std::flush;
 
     // A level that makes no progress for its wall-clock limit counts as hung.
@@ -250,7 +251,9 @@ int AutoplayCommand::Run(const std::vector<std::string>& args, std::ostream& out
         }
         progress.Update(levelsDone(), totalLevels, faulted);
     };
-    pool.Run(list, finished, tick);
+    const Clock::time_point began = Clock::now();
+    const std::vector<AutoplayJobResult> results = pool.Run(list, finished, tick);
+    const double wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
     progress.Finish();
 
     AutoplayReport table;
@@ -261,8 +264,19 @@ int AutoplayCommand::Run(const std::vector<std::string>& args, std::ostream& out
 
     size_t played = 0;
     for (const AutoplayChildReport& r : reports) played += r.levels.size();
-    out << "autoplay: " << played << " of " << totalLevels << " levels played by " << children.size() << " children, "
+    out << "autoplay: " << played << " of " << totalLevels << " levels played by " << children.size()
+        << (children.size() == 1 ? " child, " : " children, ")
         << faulted << (faulted == 1 ? " fault" : " faults") << "\n";
+    // Speed: game seconds of levels (objective tap to result) per second of the
+    // children's wall-clock time, start-up and menus included, so a lower bound.
+    double gameSeconds = 0, childSeconds = 0;
+    for (const AutoplayChildReport& r : reports)
+        for (const AutoplayLevelRun& run : r.levels) gameSeconds += run.time;
+    for (const AutoplayJobResult& r : results) childSeconds += r.wallSeconds;
+    out << "autoplay: " << AutoplayFormatSeconds(gameSeconds, "%.0f") << " game seconds of levels in "
+        << AutoplayFormatSeconds(childSeconds, "%.1f") << " s of the children's time ("
+        << AutoplayFormatSeconds(childSeconds > 0 ? gameSeconds / childSeconds : 0, "%.0f") << "x real time per core), "
+        << AutoplayFormatSeconds(wallSeconds, "%.1f") << " s wall-clock\n";
     for (size_t k = 0; k < children.size(); ++k) {
         if (faults[k].empty()) continue;
         out << "  child " << k << " (seed " << children[k].seed << ", " << AutoplayJoin(children[k].levels, ",").substr(0, 80)
@@ -285,13 +299,26 @@ int AutoplayCommand::Run(const std::vector<std::string>& args, std::ostream& out
                        << '\n';
         }
         for (const AutoplayLevelRow& row : rows) merged << AutoplayReport::SummaryLine(row).dump() << '\n';
+        merged << nlohmann::json{{"event", "run"},           {"children", children.size()}, {"jobs", jobs},
+                                 {"levels", totalLevels},     {"played", played},           {"faults", faulted},
+                                 {"gameSeconds", gameSeconds}, {"childSeconds", childSeconds},
+                                 {"wallSeconds", wallSeconds}}
+                      .dump()
+               << '\n';
         merged.close();
         if (!merged) {
             err << "fps autoplay: cannot write the report " << options.reportPath << "\n";
             code = kExitFault;
         }
     }
-    if (!options.chartPath.empty() && !AutoplayChart::Write(options.chartPath, rows, error)) {
+    char caption[200];
+    std::snprintf(caption, sizeof caption, "%s, skill %s, seeds %llu to %llu, %zu levels played, %zu faulty children",
+                  options.soak > 0 ? ("soak of " + std::to_string(options.soak) + " levels and matches").c_str()
+                                   : (std::to_string(options.runs) + " runs of each level").c_str(),
+                  options.skill ? AutoplayFormatSeconds(*options.skill, "%g").c_str() : "of the template",
+                  static_cast<unsigned long long>(options.seed),
+                  static_cast<unsigned long long>(options.seed + children.size() - 1), played, faulted);
+    if (!options.chartPath.empty() && !AutoplayChart::Write(options.chartPath, rows, caption, error)) {
         err << "fps autoplay: " << error << "\n";
         code = kExitFault;
     }

@@ -22,7 +22,13 @@ std::string ProgressBar::Render(size_t done, size_t total, size_t faults, double
 }
 
 void ProgressBar::Update(size_t done, size_t total, size_t faults) {
-    if (done == lastDone_ && faults == lastFaults_ && !terminal_) return;
+    if (!terminal_) {
+        // A log gets a line at the start, at every tenth of the way, at the end and
+        // whenever a fault is added.
+        const auto tenth = [total](size_t n) { return total > 0 ? std::min(n, total) * 10 / total : 10; };
+        const bool first = lastDone_ == static_cast<size_t>(-1);
+        if (!first && faults == lastFaults_ && tenth(done) == tenth(lastDone_)) return;
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     if (terminal_) {
         out_ << '\r' << Render(done, total, faults, seconds, unit_) << "\033[K" << std::flush;

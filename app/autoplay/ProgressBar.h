@@ -1,7 +1,7 @@
 #pragma once
 // The autoplay progress: on a terminal one line redrawn in place
-// ("[#####.....] 12/120 levels, 0 faults, 1:23"), otherwise a plain line each time
-// the count of finished levels changes.
+// ("[#####.....] 12/120 levels, 0 faults, 1:23"), otherwise a plain line at the
+// start, at every tenth of the way and whenever a fault is added.
 #include <chrono>
 #include <cstddef>
 #include <ostream>

@@ -31,7 +31,7 @@ bool Same(Pixel a, Pixel b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 TEST(AutoplayChart, BarsAreAsLongAsTheWinRateAndTheMedianTime) {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
-    Chart::Draw(ThreeRows(), width, height, rgba);
+    Chart::Draw(ThreeRows(), "3 levels", width, height, rgba);
     ASSERT_EQ(width, Chart::kWidth);
     ASSERT_EQ(height, Chart::kTop + 3 * Chart::kRowHeight + Chart::kBottom);
     ASSERT_EQ(rgba.size(), static_cast<size_t>(width * height * 4));
@@ -62,7 +62,7 @@ TEST(AutoplayChart, BarsAreAsLongAsTheWinRateAndTheMedianTime) {
 TEST(AutoplayChart, NamesAndValuesAreWrittenBesideTheBars) {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
-    Chart::Draw(ThreeRows(), width, height, rgba);
+    Chart::Draw(ThreeRows(), "3 levels", width, height, rgba);
     // Some ink left of the bars, where the level names go, in every row.
     for (int row = 0; row < 3; ++row) {
         int inked = 0;
@@ -77,12 +77,12 @@ TEST(AutoplayChart, WritesAPngOfTheDrawnSize) {
     test::TempDir dir("autoplay_chart");
     const std::string path = (dir.path / "docs" / "autoplay.png").string();
     std::string error;
-    ASSERT_TRUE(Chart::Write(path, ThreeRows(), error)) << error;
+    ASSERT_TRUE(Chart::Write(path, ThreeRows(), "3 levels", error)) << error;
     engine::ImageRgba image;
     ASSERT_TRUE(engine::ImageFile::Load(path, image, error)) << error;
     EXPECT_EQ(image.width, Chart::kWidth);
     EXPECT_EQ(image.height, Chart::kTop + 3 * Chart::kRowHeight + Chart::kBottom);
-    EXPECT_FALSE(Chart::Write((dir.path / "docs").string(), ThreeRows(), error));
+    EXPECT_FALSE(Chart::Write((dir.path / "docs").string(), ThreeRows(), "", error));
     EXPECT_NE(error.find("cannot write the chart"), std::string::npos) << error;
 }
 

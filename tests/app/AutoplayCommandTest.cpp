@@ -62,6 +62,15 @@ TEST_F(AutoplayCommandTest, EveryRunOfEveryLevelIsOneChildWithItsOwnSeedAndTheTa
     EXPECT_DOUBLE_EQ(summary[0]["medianTime"].get<double>(), 16.0);
     EXPECT_DOUBLE_EQ(summary[1]["medianTime"].get<double>(), 17.0);
     EXPECT_DOUBLE_EQ(summary[1]["cash"].get<double>(), 500.0);
+
+    const std::vector<nlohmann::json> run = Events("run");
+    ASSERT_EQ(run.size(), 1u);
+    EXPECT_EQ(run[0]["children"], 4);
+    EXPECT_EQ(run[0]["played"], 4);
+    EXPECT_EQ(run[0]["faults"], 0);
+    EXPECT_DOUBLE_EQ(run[0]["gameSeconds"].get<double>(), 15 + 16 + 17 + 18);
+    EXPECT_GT(run[0]["childSeconds"].get<double>(), 0.0);
+    EXPECT_NE(r.out.find("66 game seconds of levels in "), std::string::npos) << r.out;
 }
 
 TEST_F(AutoplayCommandTest, EachKindOfChildFaultFailsTheRunAndNamesTheChildsLog) {

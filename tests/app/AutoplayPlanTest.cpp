@@ -1,6 +1,7 @@
 // Which children `fps autoplay` starts: level groups, one child per run, the soak's
 // spread over the jobs, seeds and each child's command line.
 #include <algorithm>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -129,18 +130,37 @@ TEST(AutoplayProgressBar, RendersTheShareDoneFaultsAndElapsedTime) {
         EXPECT_EQ(app::ProgressBar::Render(c.done, c.total, c.faults, c.seconds, "levels", 10), c.expected);
 }
 
-TEST(AutoplayProgressBar, WithoutATerminalPrintsALineOnlyWhenTheCountChanges) {
+TEST(AutoplayProgressBar, WithoutATerminalPrintsALineAtEachTenthAndEachNewFault) {
     std::ostringstream out;
     app::ProgressBar bar(out, false);
-    bar.Update(0, 4, 0);
-    bar.Update(0, 4, 0);
-    bar.Update(1, 4, 0);
-    bar.Update(1, 4, 1);
+    for (size_t done = 0; done <= 100; ++done) bar.Update(done, 100, done >= 55 ? 1 : 0);
+    bar.Update(100, 100, 1);
+    bar.Finish();
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // 0, 10, ..., 100 and the fault at 55.
+    ASSERT_EQ(lines.size(), 12u) << out.str();
+    EXPECT_EQ(out.str().find('\r'), std::string::npos);
+    EXPECT_NE(lines[0].find("] 0/100 levels, 0 faults"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("] 10/100 levels"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[6].find("] 55/100 levels, 1 fault,"), std::string::npos) << lines[6];
+    EXPECT_NE(lines[11].find("autoplay: [##############################] 100/100 levels, 1 fault"), std::string::npos)
+        << lines[11];
+}
+
+TEST(AutoplayProgressBar, OnATerminalRedrawsOneLineInPlace) {
+    std::ostringstream out;
+    app::ProgressBar bar(out, true);
+    bar.Update(0, 3, 0);
+    bar.Update(1, 3, 0);
+    bar.Update(3, 3, 0);
     bar.Finish();
     const std::string text = out.str();
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
-    EXPECT_EQ(text.find('\r'), std::string::npos);
-    EXPECT_NE(text.find("autoplay: [#######.......................] 1/4 levels, 1 fault"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 3);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_NE(text.find("3/3 levels"), std::string::npos);
 }
 
 } // namespace
