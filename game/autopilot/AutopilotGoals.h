@@ -12,6 +12,11 @@
 //    Level_5: closing in on a truck 70 m off walks the player to its firing point,
 //    where its gun and its own blast kill the player in 10 of 10 runs). Also worth a
 //    look: no closing in on a vehicle at all (they come, and their wreck explodes).
+//  - (02:25) Level_9 seed 1: after the last grenade the grenade button stays pressed
+//    (the world is frozen by the video offer, so a release timed in game time never
+//    comes?); each time the planner closes the offer it opens again, 52 times in
+//    one run. Let go of the grenade touch in real time, and press it only with
+//    grenades left.
 // For DRIVER: the planner taps the objective panel's TapToPlay, the result panels' NEXT
 // (won) or HOME (lost), the deathmatch board's CONTINUE and the close buttons of ads
 // and the grenade video offer; the driver need not tap them. It runs on the player's
