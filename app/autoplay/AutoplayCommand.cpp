@@ -57,6 +57,8 @@ std::string AutoplayFormatSeconds(double seconds, const char* format = "%.1f") {
 // The most levels one soak child plays, so that a fault loses little and the
 // children stay about equally long.
 constexpr size_t kSoakLevelsPerChild = 100;
+// Faults of one child printed in the summary; the report has them all.
+constexpr size_t kFaultsShown = 6;
 
 } // namespace
 
@@ -152,7 +154,21 @@ std::vector<std::string> AutoplayCommand::Faults(const AutoplayJobResult& result
                              " levels played");
     }
     if (!storeMismatch.empty()) faults.push_back("store: " + storeMismatch);
-    return faults;
+    // A fault repeated every frame or level is listed once, with its count.
+    std::vector<std::string> distinct;
+    std::vector<size_t> counts;
+    for (const std::string& f : faults) {
+        const auto at = std::find(distinct.begin(), distinct.end(), f);
+        if (at == distinct.end()) {
+            distinct.push_back(f);
+            counts.push_back(1);
+        } else {
+            ++counts[static_cast<size_t>(at - distinct.begin())];
+        }
+    }
+    for (size_t i = 0; i < distinct.size(); ++i)
+        if (counts[i] > 1) distinct[i] += " (" + std::to_string(counts[i]) + " times)";
+    return distinct;
 }
 
 int AutoplayCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -279,8 +295,15 @@ int AutoplayCommand::Run(const std::vector<std::string>& args, std::ostream& out
         << AutoplayFormatSeconds(wallSeconds, "%.1f") << " s wall-clock\n";
     for (size_t k = 0; k < children.size(); ++k) {
         if (faults[k].empty()) continue;
-        out << "  child " << k << " (seed " << children[k].seed << ", " << AutoplayJoin(children[k].levels, ",").substr(0, 80)
-            << "): " << AutoplayJoin(faults[k], "; ") << "\n    log: " << children[k].logPath << "\n";
+        const std::vector<std::string>& levels = children[k].levels;
+        const std::string played = levels.size() <= 4 ? AutoplayJoin(levels, ",")
+                                                      : levels[0] + "," + levels[1] + "," + levels[2] + ",... (" +
+                                                            std::to_string(levels.size()) + " levels)";
+        out << "  child " << k << " (seed " << children[k].seed << ", " << played << "):\n";
+        for (size_t i = 0; i < faults[k].size() && i < kFaultsShown; ++i) out << "    " << faults[k][i] << "\n";
+        if (faults[k].size() > kFaultsShown)
+            out << "    and " << faults[k].size() - kFaultsShown << " more (in the report)\n";
+        out << "    log: " << children[k].logPath << "\n";
     }
 
     int code = faulted > 0 ? kExitFault : kExitOk;

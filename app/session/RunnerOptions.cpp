@@ -170,6 +170,7 @@ std::string RunnerOptions::Help() {
         {"fps prefs list [--prefs PATH]", "print every saved key with its type and value"},
         {"fps prefs get KEY [--prefs PATH]", "print the value saved for KEY"},
         {"fps prefs set KEY TYPE VALUE [--prefs PATH]", "save a value; TYPE is int, float or string"},
+        {"fps autoplay [LEVELS] [FLAGS]", "the autopilot plays levels in parallel runs (fps autoplay --help)"},
     };
     std::vector<Line> flags;
     for (const Flag& f : Flags()) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay/AutoplayCommand.h"
 #include "tests/app/ProcessRunner.h"
 #include "tests/support/TestFiles.h"
 
@@ -101,6 +102,47 @@ TEST_F(AutoplayCommandTest, EachKindOfChildFaultFailsTheRunAndNamesTheChildsLog)
     }
 }
 
+TEST(AutoplayFaults, AChildThatExitedCleanlyWithAFullReportHasNone) {
+    app::AutoplayJobResult ok;
+    ok.started = true;
+    ok.exitCode = 0;
+    app::AutoplayChildReport report;
+    report.hasStart = report.hasEnd = true;
+    report.levels.resize(2);
+    EXPECT_TRUE(app::AutoplayCommand::Faults(ok, "Level_1: win in 30 s\n", report, 2, "").empty());
+    // One level short of what it was given.
+    const auto shortRun = app::AutoplayCommand::Faults(ok, "", report, 3, "");
+    ASSERT_EQ(shortRun.size(), 1u);
+    EXPECT_EQ(shortRun[0], "report: 2 of 3 levels played");
+}
+
+TEST(AutoplayFaults, AFaultTheChildRepeatsIsListedOnceWithItsCount) {
+    app::AutoplayJobResult failed;
+    failed.started = true;
+    failed.exitCode = 3;
+    app::AutoplayChildReport report;
+    report.hasStart = report.hasEnd = true;
+    report.storeOk = false;
+    report.faults = {"button locked", "button locked", "stuck in Menu", "button locked"};
+    const std::vector<std::string> faults = app::AutoplayCommand::Faults(failed, "", report, 0, "");
+    EXPECT_EQ(faults, (std::vector<std::string>{"failed its own checks (exit 3)", "reported: button locked (3 times)",
+                                                "reported: stuck in Menu"}));
+}
+
+TEST(AutoplayFaults, SanitizerReportsAreFoundByTheirFirstLine) {
+    struct Case {
+        std::string log;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"start\n==9==ERROR: AddressSanitizer: stack-buffer-overflow on address 0x7f\nmore", "==9==ERROR: AddressSanitizer: stack-buffer-overflow on address 0x7f"},
+        {"game/x.cpp:12:5: runtime error: signed integer overflow", "game/x.cpp:12:5: runtime error: signed integer overflow"},
+        {"==3==ERROR: LeakSanitizer: detected memory leaks\n", "==3==ERROR: LeakSanitizer: detected memory leaks"},
+        {"Level_1: loss in 20 s\nan error in the log that is no sanitizer\n", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::AutoplayCommand::SanitizerLine(c.log), c.line);
+}
+
 TEST_F(AutoplayCommandTest, SoakSpreadsCampaignLevelsAndMatchesOverTheJobsAndSumsEachChild) {
     const test::ProcessResult r = Autoplay("play", {"--soak", "4", "--jobs", "3"});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -133,6 +175,16 @@ TEST_F(AutoplayCommandTest, BadFlagsAndAMissingChildBinaryAreUsageErrors) {
         EXPECT_EQ(r.exitCode, 2) << c.message << "\n" << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+TEST(AutoplayHelp, TheCommandIsListedAndExplainsItsFlags) {
+    const test::ProcessResult main = test::RunProcess(FPS_BINARY, {"--help"});
+    EXPECT_NE(main.out.find("fps autoplay [LEVELS] [FLAGS]"), std::string::npos) << main.out;
+    const test::ProcessResult own = test::RunProcess(FPS_BINARY, {"autoplay", "--help"});
+    EXPECT_EQ(own.exitCode, 0);
+    for (const char* flag : {"--runs", "--skill", "--jobs", "--seed", "--level-timeout", "--wall-timeout", "--report",
+                             "--chart", "--soak", "--binary", "--work-dir", "--keep"})
+        EXPECT_NE(own.out.find(flag), std::string::npos) << flag;
 }
 
 } // namespace
