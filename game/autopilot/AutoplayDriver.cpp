@@ -33,6 +33,7 @@
 #include "game/shell/StarterScriptConsent.h"
 #include "kits/fps/FPSPlayer.h"
 #include "kits/fps/PlayerWeapons.h"
+#include "kits/scroller/PageScroller.h"
 
 namespace game {
 
@@ -53,6 +54,8 @@ constexpr const char* kPlayButton = "Canvas/Screens/MainMenu/PlayButton";
 constexpr const char* kBackButton = "Canvas/BackButton";
 constexpr const char* kLevelButtons = "Canvas/Screens/MissionSelection/Levels/Content/Level_";
 constexpr const char* kStartButton = "Canvas/Screens/MissionSelection/Info/StartButton";
+constexpr const char* kNextPage = "Canvas/Screens/MissionSelection/NextPage";
+constexpr const char* kPrevPage = "Canvas/Screens/MissionSelection/PrevPage";
 constexpr const char* kModeButtons = "Canvas/Screens/ModeSelection/";
 constexpr const char* kAdClose = "AdScreen/CloseButton";
 // The main menu's screens, in the order of MainUIController::MenuScreens.
@@ -212,7 +215,8 @@ void AutoplayDriver::Update() {
     }
     if (phase_ != Phase::Done && phase_ != Phase::Playing && phase_ != Phase::Objective && InPhase() > kStuckAfter) {
         Fault(std::string("stuck in ") + phaseName + " for " + std::to_string(static_cast<int>(kStuckAfter)) +
-              " s (level " + levelName + ", scene " + engine::SceneManager::ActiveSceneName() + ")");
+              " s (level " + levelName + ", scene " + engine::SceneManager::ActiveSceneName() + ")" +
+              (menuTrouble_.empty() ? std::string() : ": " + menuTrouble_));
         FinishRun();
     }
 }
@@ -282,8 +286,14 @@ void AutoplayDriver::NavigateMenu() {
         if (level.deathmatch() || !selection || selection->Mission != level.mission) {
             Press(engine::GameObject::Find(kBackButton));
         } else if (catalogue->SelectedLevel != level.level) {
-            if (!Press(engine::GameObject::Find(kLevelButtons + std::to_string(level.level + 1))))
-                Fault(std::string("the level button of ") + level.name + " cannot be tapped (locked?)");
+            if (Press(engine::GameObject::Find(kLevelButtons + std::to_string(level.level + 1)))) return;
+            // Off its page the button takes no taps: page towards it, as a person would.
+            const kits::PageScroller* pages = selection->levelPages.get();
+            const int page = kits::PageScroller::PageForItem(level.level, MissionSelectionUI::kLevelsPerPage);
+            if (pages && !pages->IsGliding() && pages->CurrentPage() != page)
+                Press(engine::GameObject::Find(pages->CurrentPage() < page ? kNextPage : kPrevPage));
+            else if (pages && !pages->IsGliding())
+                menuTrouble_ = std::string("the level button of ") + level.name + " takes no tap (locked?)";
         } else {
             expectedScene_ = catalogue->GetSceneName(level.mission, level.level);
             Press(engine::GameObject::Find(kStartButton));
@@ -326,6 +336,7 @@ void AutoplayDriver::PrepareStore() {
 
 void AutoplayDriver::BeginLevel() {
     levelName = Current().name;
+    menuTrouble_.clear();
     levelTime = 0;
     levelFrames = 0;
     deaths = 0;

@@ -183,6 +183,7 @@ private:
     int levelGrenades_ = 0;
     std::string tdmResult_;
     std::string expectedScene_;
+    std::string menuTrouble_;  // why the menu does not go on, for the stuck report
     Store start_;
     engine::Handle<InGameController> controller_;
     engine::Handle<kits::FPSPlayer> player_;
