@@ -42,6 +42,7 @@ void AutopilotGoals::Reflect(engine::TypeBuilder<AutopilotGoals>& t) {
         .Field("bombMargin", &AutopilotGoals::bombMargin)
         .Field("walkSpeed", &AutopilotGoals::walkSpeed)
         .Field("vehicleRange", &AutopilotGoals::vehicleRange)
+        .Field("holdRadius", &AutopilotGoals::holdRadius)
         .Field("killTargetRange", &AutopilotGoals::killTargetRange)
         .Field("extractionRadius", &AutopilotGoals::extractionRadius)
         .Field("goal", &AutopilotGoals::goal)
@@ -107,7 +108,8 @@ void AutopilotGoals::Release() {
     Autopilot* pilot = pilot_.get();
     if (holdingDefuse_ && pilot) pilot->HoldHudButton(defuseBtn_, false);
     holdingDefuse_ = false;
-    if (pilot && goalObject_) pilot->ClearGoal();
+    if (pilot && walking_) pilot->ClearGoal();
+    walking_ = false;
     goalObject_ = {};
 }
 
@@ -122,8 +124,13 @@ int AutopilotGoals::EnemiesLeft() const {
 void AutopilotGoals::Walk(glm::vec3 where, float radius, engine::GameObject* object, bool urgent) {
     Autopilot* pilot = pilot_.get();
     if (!pilot) return;
-    if (object == goalObject_.get() && radius == goalRadius_ && urgent == goalUrgent_ && pilot->HasGoal()) return;
+    // An unchanged goal is not handed again (an object goal is followed by the Autopilot).
+    if (walking_ && pilot->HasGoal() && object == goalObject_.get() && radius == goalRadius_ && urgent == goalUrgent_ &&
+        (object || where == goalWhere_))
+        return;
+    walking_ = true;
     goalObject_ = engine::Handle<engine::GameObject>(object);
+    goalWhere_ = where;
     goalRadius_ = radius;
     goalUrgent_ = urgent;
     pilot->SetGoal(where, radius, goalObject_, urgent);
@@ -272,7 +279,7 @@ void AutopilotGoals::PlayCampaign(InGameController& controller) {
     if (GoForKillTarget(from)) return;
     if (GoForExtraction()) return;
     if (GoForVehicle(from)) return;
-    if (goalObject_) Release();
+    if (walking_) Release();
     SetGoalState(AutopilotGoal::Fight);
 }
 
@@ -337,9 +344,23 @@ bool AutopilotGoals::GoForExtraction() {
 
 bool AutopilotGoals::GoForVehicle(glm::vec3 from) {
     engine::GameObject* vehicle = objectives_.NearestVehicle(from);
-    if (!vehicle) return false;
-    Walk(vehicle->transform().position(), vehicleRange, vehicle, false);
+    if (!vehicle) {
+        holding_ = false;
+        return false;
+    }
     SetGoalState(AutopilotGoal::Vehicle);
+    const glm::vec3 at = vehicle->transform().position();
+    if (glm::length(glm::vec2(at.x - from.x, at.z - from.z)) > vehicleRange && !holding_) {
+        Walk(at, vehicleRange, vehicle, false);
+        return true;
+    }
+    // In range: hold the ground where it came in range and let it come (its gun and the
+    // blast of its wreck are worst close up); the fight is the Autopilot's.
+    if (!holding_) {
+        holding_ = true;
+        holdPoint_ = from;
+    }
+    Walk(holdPoint_, holdRadius, nullptr, true);
     return true;
 }
 

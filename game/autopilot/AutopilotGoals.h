@@ -12,6 +12,10 @@
 //    Level_5: closing in on a truck 70 m off walks the player to its firing point,
 //    where its gun and its own blast kill the player in 10 of 10 runs). Also worth a
 //    look: no closing in on a vehicle at all (they come, and their wreck explodes).
+//    (02:40) The planner now holds ground against vehicles with an urgent goal at the
+//    spot; Bonus_2 went from 2 to 10 wins of 10. But an urgent goal switches cover
+//    off: on Level_5 the player stands at its spot down to 4 hit points under a
+//    truck's gun. Cover while holding, please.
 //  - (02:25) Level_9 seed 1: after the last grenade the grenade button stays pressed
 //    (the world is frozen by the video offer, so a release timed in game time never
 //    comes?); each time the planner closes the offer it opens again, 52 times in
@@ -34,8 +38,9 @@
 //     left, unless the hostage can be taken out first), then stays in contact with
 //     each hostage in turn until it is rescued;
 //   - kill targets: walks towards the nearest marked target so the fight finds it;
-//   - vehicles and helicopters: steers into range of the nearest one and leaves the
-//     fighting (the rocket launcher) to the Autopilot;
+//   - vehicles and helicopters: steers into range of the nearest one, then holds the
+//     ground there while it comes, and leaves the fighting (the rocket launcher) to the
+//     Autopilot;
 //   - the extraction point: walks there once every enemy is down;
 //   - otherwise, and in a deathmatch, no goal: the Autopilot hunts the heard fight,
 //     and after a death the game respawns the player by itself;
@@ -112,7 +117,8 @@ public:
     float adCloseDelay = 0.5f;    // real seconds after an ad may be closed
     float bombMargin = 25.0f;     // seconds of countdown kept in hand beyond walk and defuse
     float walkSpeed = 4.0f;       // metres a second the planner reckons the player walks
-    float vehicleRange = 35.0f;   // metres from a vehicle it steers to
+    float vehicleRange = 150.0f;  // metres from a vehicle within which it holds its ground
+    float holdRadius = 2.0f;      // metres it keeps to the ground it holds
     float killTargetRange = 12.0f;  // metres from a marked target it walks to
     float extractionRadius = 0.5f;
 
@@ -180,7 +186,11 @@ private:
 
     // The goal last handed to the Autopilot, so an unchanged goal is not handed again.
     engine::Handle<engine::GameObject> goalObject_;
+    glm::vec3 goalWhere_{0.0f};
     float goalRadius_ = 0.0f;
+    bool walking_ = false;  // a goal is handed to the Autopilot
+    bool holding_ = false;  // holding ground against a vehicle
+    glm::vec3 holdPoint_{0.0f};
     bool goalUrgent_ = false;
     bool holdingDefuse_ = false;
     engine::Handle<BombController> lastBomb_;

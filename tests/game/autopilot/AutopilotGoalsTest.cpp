@@ -30,6 +30,7 @@
 #include "game/campaign/MissionManager.h"
 #include "game/campaign/_LevelManager.h"
 #include "game/deathmatch/TDM_Handler.h"
+#include "game/enemies/Enemy_VahicleController.h"
 #include "game/deathmatch/TDM_Manager.h"
 #include "game/hud/InGameUIController.h"
 #include "kits/KitTypes.h"
@@ -196,6 +197,27 @@ TEST_F(AutopilotGoalsTest, GoesToTheExtractionPointOnceEveryEnemyIsDown) {
     ASSERT_TRUE(RunUntil(90.0, [&] { return controller->isMissionComplete || controller->isGameOver; }))
         << "goal " << goals->goalName;
     EXPECT_TRUE(controller->isMissionComplete);
+}
+
+TEST_F(AutopilotGoalsTest, HoldsItsGroundWhileATruckDrivesUpAndGoesOnOnceItIsDestroyed) {
+    Play("Mission_1", 4);  // the valley road: the first truck sets off down the road
+    ASSERT_TRUE(Tapped());
+    RemoveSoldiers(controller->_levelManager->GetTotalEnemyLeft() - 1);  // the escort out; the truck counts
+    auto trucks = All<game::Enemy_VahicleController>();
+    ASSERT_FALSE(trucks.empty());
+    game::Enemy_VahicleController* truck = nullptr;
+    for (auto* t : trucks)
+        if (t->gameObject().activeInHierarchy()) truck = t;
+    ASSERT_NE(truck, nullptr);
+    ASSERT_TRUE(RunUntil(2.0, [&] { return goals->CurrentGoal() == AutopilotGoal::Vehicle; }));
+    const glm::vec3 start = pilot->transform().position();
+    const glm::vec3 truckStart = truck->transform().position();
+    Run(12.0);
+    EXPECT_GT(glm::length(truck->transform().position() - truckStart), 10.0f) << "the truck drove up";
+    EXPECT_LT(glm::length(pilot->transform().position() - start), goals->holdRadius + 2.0f) << "held its ground";
+    truck->ApplyDamage(10000.0f);
+    ASSERT_TRUE(RunUntil(2.0, [&] { return goals->CurrentGoal() != AutopilotGoal::Vehicle; }));
+    EXPECT_EQ(goals->CurrentGoal(), AutopilotGoal::Fight) << "nothing left to hold against: the Autopilot hunts";
 }
 
 TEST_F(AutopilotGoalsTest, ClosesTheGrenadeVideoOfferAndPlayGoesOn) {
