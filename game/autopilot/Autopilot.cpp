@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/ComponentReflect.h"
 #include "engine/core/Engine.h"
@@ -329,6 +331,14 @@ void Autopilot::Update() {
 
     Look(now, dt);
     ChooseTarget(now);
+    static const bool debugPrint = std::getenv("APDBG") != nullptr;
+    if (debugPrint && std::floor(now) != std::floor(now - dt)) {
+        kits::WeaponBehavior* w = weapons_ ? weapons_->CurrentWeapon() : nullptr;
+        std::fprintf(stderr, "t=%.0f gr=%d rk=%d st=%s hp=%.0f arm=%d tgt=%s d=%.1f seen=%d sold=%zu shots=%d kills=%d w=%s %d/%d pos=%.1f,%.1f,%.1f yaw=%.0f\n", now, grenadesThrown, rocketsFired,
+                     stateName.c_str(), player->hitPoints, controller && controller->isArmorActive, targetName.c_str(), targetDistance,
+                     seenCount_, soldiers_.size(), shotsFired, kills, w ? w->gameObject().name().c_str() : "-", w ? w->bulletsLeft : -1,
+                     w ? w->ammo : -1, transform().position().x, transform().position().y, transform().position().z, look_ ? look_->yaw() : 0.f);
+    }
 
     const bool holding = holdingHud_ && heldButton_;
     const float health = player->hitPoints;
@@ -563,7 +573,7 @@ void Autopilot::ChooseTarget(double now) {
         if (s.body.get() == current) currentSeen = true;
         float score = glm::length(s.aimPoint - me);
         if (s.vehicle && rockets) score *= 0.5f;
-        if (s.body.get() == current) score *= 0.7f;  // keeps the one it is on
+        if (s.body.get() == current) score *= 0.5f;  // keeps the one it is on
         if (score < bestScore) bestScore = score, best = i;
     }
     if (best < 0) {
@@ -579,8 +589,10 @@ void Autopilot::ChooseTarget(double now) {
     if (s.body.get() != current) {
         const AutopilotTuning tune = AutopilotTuning::ForSkill(skill);
         // A new enemy: it takes a moment to react, and the first aim is off.
-        const bool fresh = !current;
-        reactUntil_ = now + tune.reactionTime * (0.7f + 0.6f * Rand01()) * (fresh ? 1.0f : 0.5f);
+        // Switching from one enemy in a fight to the next is quicker than noticing the first.
+        const bool fresh = !current && now - lastShotAt_ > 2.0;
+        const double react = now + tune.reactionTime * (0.7f + 0.6f * Rand01()) * (fresh ? 1.0f : 0.35f);
+        reactUntil_ = fresh ? react : std::max(reactUntil_, react);
         targetSince_ = now;
         aimErrorGoal_ = glm::vec2(RandSigned(), RandSigned()) * tune.aimError * 2.0f;
         aimError_ = aimErrorGoal_;
@@ -680,7 +692,11 @@ void Autopilot::Fight(double now, float dt) {
     }
     aimError_ += (aimErrorGoal_ - aimError_) * std::min(1.0f, dt * 6.0f);
     const glm::vec3 eye = cam->transform().position();
-    const glm::vec3 d = targetPoint_ - eye;
+    glm::vec3 point = targetPoint_;
+    if (const kits::AISoldier* soldier = target_ ? target_->GetComponent<kits::AISoldier>() : nullptr;
+        soldier && glm::length(point - eye) < tune.headshotRange)
+        point.y += soldier->eyeHeight - soldier->chestHeight;  // close enough for the head
+    const glm::vec3 d = point - eye;
     const float yaw = YawTo(d) + aimError_.x;
     const float pitch = PitchTo(d) + aimError_.y;
     const float dist = glm::length(d);
@@ -702,10 +718,15 @@ void Autopilot::Fight(double now, float dt) {
     const bool onAim = offYaw < tune.fireCone && offPitch < tune.fireCone * 1.5f;
     kits::WeaponBehavior* w = weapons_ ? weapons_->CurrentWeapon() : nullptr;
     const bool canFire = w && !w->isReloading() && !aimingGrenade_ && !grenadeHeld_ &&
-                         (w->kind != kits::WeaponKind::Rocket || targetIsVehicle_) && !HostageInLine();
-    if (onAim && canFire) {
-        // Automatic weapons are held; others are tapped.
-        const bool press = w->automatic ? true : !fireHeld_;
+                         (w->kind != kits::WeaponKind::Rocket || RocketWorthIt()) && !HostageInLine();
+    if (onAim && canFire && now >= burstRestUntil_) {
+        // Automatic weapons are held in short bursts; others are tapped.
+        bool press = w->automatic ? true : !fireHeld_;
+        if (w->automatic && fireHeld_ && now - burstStart_ > tune.burstTime) {
+            press = false;
+            burstRestUntil_ = now + tune.burstRest;
+        }
+        if (press && !fireHeld_) burstStart_ = now;
         if (press && !fireHeld_) {
             ++shotsFired;
             if (w->kind == kits::WeaponKind::Rocket) ++rocketsFired;
@@ -717,7 +738,7 @@ void Autopilot::Fight(double now, float dt) {
         Press(fire_, false);
         fireHeld_ = false;
     }
-    // Zoom at range with a weapon that zooms.
+    // Zoom at range with a weapon that zooms (it tightens the spread).
     Press(zoom_, w && w->canZoom() && dist > zoomRange && tune.zooms);
 }
 
@@ -794,47 +815,64 @@ void Autopilot::Unstick(double now) {
     replanAt_ = now + 0.6;
 }
 
+bool Autopilot::Hidden(const glm::vec3& from, const glm::vec3& to, const engine::GameObject* enemy) const {
+    // Something other than the enemy, the player or a soldier stands between.
+    const glm::vec3 d = to - from;
+    const float len = glm::length(d);
+    if (len < 1e-3f) return false;
+    engine::Physics::RaycastAll(from, d / len, len, engine::Physics::DefaultRaycastLayers, false, hits_);
+    for (const engine::RaycastHit& h : hits_) {
+        if (!h.collider) continue;
+        const engine::GameObject& o = h.gameObject();
+        if (enemy && o.transform().IsChildOf(enemy->transform())) continue;
+        if (player_ && player_->IsOwnCollider(*h.collider)) continue;
+        if (kits::AISoldier::Owning(o)) continue;
+        return true;
+    }
+    return false;
+}
+
 bool Autopilot::FindCover(const glm::vec3& threat, glm::vec3& out) {
-    // Nearby walkable points the threat cannot see: a ray from the threat to the head
-    // height of the point is blocked by something else.
+    // The nearest walkable point that none of the enemies in sight can see: their rays
+    // to the body there (low and at chest height) are blocked by something else.
     const engine::NavMesh* mesh = engine::NavigationWorld::Current().system().navMesh();
     if (!mesh || !mesh->IsValid()) return false;
     const glm::vec3 me = transform().position();
-    const engine::GameObject* enemy = target_.get();
+    static constexpr float kRings[] = {3.0f, 6.0f, 10.0f, 15.0f};
     float best = 1e9f;
     bool found = false;
-    for (int ring = 1; ring <= 2; ++ring) {
-        for (int k = 0; k < 8; ++k) {
-            const float a = glm::radians(45.0f * k + 22.5f * ring);
-            const glm::vec3 want = me + glm::vec3(std::sin(a), 0.0f, std::cos(a)) * (4.0f * ring);
+    for (float ring : kRings) {
+        for (int k = 0; k < 12; ++k) {
+            const float a = glm::radians(30.0f * k + ring * 7.0f);
+            const glm::vec3 want = me + glm::vec3(std::sin(a), 0.0f, std::cos(a)) * ring;
             engine::NavRaycastHit hit;
             glm::vec3 spot = want;
             if (mesh->Raycast(me, want, hit)) {
                 if (hit.distance < 1.0f) continue;
                 spot = hit.position - glm::normalize(want - me) * 0.5f;
             }
-            const glm::vec3 head = spot + glm::vec3(0.0f, 1.5f, 0.0f);
-            const glm::vec3 d = head - threat;
-            const float len = glm::length(d);
-            if (len < 1e-3f) continue;
-            engine::Physics::RaycastAll(threat, d / len, len, engine::Physics::DefaultRaycastLayers, false, hits_);
-            bool blocked = false;
-            for (const engine::RaycastHit& h : hits_) {
-                if (!h.collider) continue;
-                const engine::GameObject& o = h.gameObject();
-                if (enemy && o.transform().IsChildOf(enemy->transform())) continue;
-                if (player_ && player_->IsOwnCollider(*h.collider)) continue;
-                if (kits::AISoldier::Owning(o)) continue;
-                blocked = true;
-                break;
+            bool safe = Hidden(threat, spot + glm::vec3(0.0f, 0.3f, 0.0f), target_.get()) &&
+                        Hidden(threat, spot + glm::vec3(0.0f, 1.2f, 0.0f), target_.get());
+            for (int i = 0; i < seenCount_ && safe; ++i) {
+                const Seen& e = seen_[i];
+                if (!e.body || e.body == target_) continue;
+                safe = Hidden(e.aimPoint, spot + glm::vec3(0.0f, 0.3f, 0.0f), e.body.get());
             }
-            if (!blocked) continue;
-            const float cost = glm::length(spot - me);
+            if (!safe) continue;
+            // Not towards the enemy.
+            const float cost = glm::length(spot - me) + (glm::length(spot - threat) < glm::length(me - threat) ? 4.0f : 0.0f);
             if (cost < best) best = cost, out = spot, found = true;
         }
         if (found) return true;
     }
-    return found;
+    return false;
+}
+
+bool Autopilot::RocketWorthIt() const {
+    // A vehicle, or a group of soldiers not too close to the blast.
+    if (!target_) return false;
+    if (targetIsVehicle_) return true;
+    return targetDistance > 8.0f && GroupAround(targetPoint_, 5.0f) >= 3;
 }
 
 float Autopilot::GrenadePitchFor(float distance) const {
@@ -858,39 +896,41 @@ void Autopilot::ThrowGrenade(double now) {
     if (!grenadeButton_ || grenadeHeld_) return;
     HoldTouch(grenadeButton_.get(), true);
     grenadeHeld_ = true;
-    grenadeReleaseAt_ = now + 0.15;
-    grenadeAt_ = now;
+    grenadeThrownAt_ = now;
     ++grenadesThrown;
 }
 
 void Autopilot::UseWeapons(double now, bool fighting) {
     const AutopilotTuning tune = AutopilotTuning::ForSkill(skill);
     kits::PlayerWeapons* weapons = weapons_.get();
-    if (grenadeHeld_ && now >= grenadeReleaseAt_) {
+    if (grenadeHeld_ && now - grenadeThrownAt_ >= 0.15) {
         HoldTouch(grenadeButton_.get(), false);
         grenadeHeld_ = false;
     }
-    if (aimingGrenade_ && now - grenadeAt_ > 1.2) aimingGrenade_ = false;
     Press(reload_, false);
     Press(next_, false);
     if (!weapons) return;
     kits::WeaponBehavior* w = weapons->CurrentWeapon();
 
-    // Grenades at a group close enough, when some are left.
-    if (fighting && tune.grenades && target_ && !targetIsVehicle_ && now - grenadeAt_ > 6.0 &&
-        targetDistance > 6.0f && targetDistance < grenadeRange && now >= reactUntil_ &&
-        GroupAround(targetPoint_, 6.0f) >= grenadeGroup) {
+    // Grenades at a group close enough, when some are left: raise the view to the
+    // throw's pitch, press, keep the view there until the grenade has left the hand.
+    if (aimingGrenade_) {
+        const bool thrown = grenadeThrownAt_ >= grenadeAimAt_;
+        if (thrown && now - grenadeThrownAt_ > weapons->pullTime + 0.15) aimingGrenade_ = false;
+        else if (!thrown && now - grenadeAimAt_ > 1.0) aimingGrenade_ = false;  // could not get the view up
+        else if (!thrown && now - grenadeAimAt_ > 0.25 && look_ && std::abs(look_->pitch() - grenadePitch_) < 4.0f)
+            ThrowGrenade(now);
+    } else if (fighting && tune.grenades && target_ && !targetIsVehicle_ && now - grenadeThrownAt_ > 6.0 &&
+               now - grenadeAimAt_ > 3.0 && targetDistance > 6.0f && targetDistance < grenadeRange &&
+               now >= reactUntil_ && GroupAround(targetPoint_, 6.0f) >= grenadeGroup) {
         WeaponsStoreController* store = WeaponsStoreController::Instance();
         if (store && store->GetGrenadeCount() > 0 && weapons->pullGrenadeState == kits::PlayerWeapons::kGrenadeIdle &&
             weapons->canThrowGrenade) {
             grenadePitch_ = GrenadePitchFor(Flat(targetPoint_, transform().position()));
             aimingGrenade_ = true;
-            grenadeAt_ = now;  // aims first, throws once the view is up
+            grenadeAimAt_ = now;
         }
     }
-    if (aimingGrenade_ && !grenadeHeld_ && now - grenadeAt_ > 0.35 && now - grenadeAt_ < 0.5 &&
-        look_ && std::abs(look_->pitch() - grenadePitch_) < 4.0f)
-        ThrowGrenade(now);
 
     // The rocket launcher against vehicles, when the game offers it.
     engine::Button* rocket = rocketButton_.get();
@@ -898,9 +938,9 @@ void Autopilot::UseWeapons(double now, bool fighting) {
     const bool inHand = w && w->kind == kits::WeaponKind::Rocket;
     if (now - rocketSwitchAt_ > 1.0) {
         const bool rocketsLeft = inHand && (w->bulletsLeft > 0 || w->ammo > 0);
-        if (!inHand && rocketOffered && fighting && targetIsVehicle_) {
+        if (!inHand && rocketOffered && fighting && RocketWorthIt()) {
             if (TapButton(rocket)) rocketSwitchAt_ = now;
-        } else if (inHand && (!targetIsVehicle_ || !rocketsLeft) && !w->isReloading()) {
+        } else if (inHand && (!RocketWorthIt() || !rocketsLeft) && !w->isReloading()) {
             // Back to the gun: the button takes it back, else the next weapon.
             if (rocketOffered && TapButton(rocket)) rocketSwitchAt_ = now;
             else if (now - weaponSwitchAt_ > 1.0) {

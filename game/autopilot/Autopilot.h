@@ -71,7 +71,7 @@ public:
     float coverHealth = 35.0f;     // below these hit points it takes cover
     float leaveCoverHealth = 60.0f; // or leaves cover when the hit points are back up to this
     float coverTime = 6.0f;        // seconds it stays in cover at most
-    float zoomRange = 25.0f;       // zooms at targets farther than this
+    float zoomRange = 8.0f;        // zooms at targets farther than this
     float goalRadius = 1.5f;       // default arrival radius
     float grenadeRange = 25.0f;    // throws grenades at groups nearer than this
     int grenadeGroup = 3;          // enemies seen together that are worth a grenade
@@ -163,10 +163,12 @@ private:
     bool PlanTo(const glm::vec3& destination, double now);
     void Unstick(double now);
     bool FindCover(const glm::vec3& threat, glm::vec3& out);
+    bool Hidden(const glm::vec3& from, const glm::vec3& to, const engine::GameObject* enemy) const;
     void UseWeapons(double now, bool fighting);
     void ThrowGrenade(double now);
     void SetState(AutopilotState s);
     float GrenadePitchFor(float distance) const;
+    bool RocketWorthIt() const;
 
     // References (resolved in Start, found again when they went away).
     engine::Handle<kits::FPSPlayer> player_;
@@ -212,6 +214,8 @@ private:
     double reactUntil_ = 0.0;
     double lastShotAt_ = -10.0;
     bool fireHeld_ = false;
+    double burstStart_ = 0.0;
+    double burstRestUntil_ = 0.0;
     bool wasDead_ = false;
 
     // Walking.
@@ -230,8 +234,8 @@ private:
     float healthAtCoverEnd_ = 1000.0f;
     float lastHealth_ = 100.0f;
     double hurtAt_ = -10.0;
-    double grenadeAt_ = -100.0;
-    double grenadeReleaseAt_ = 0.0;
+    double grenadeAimAt_ = -100.0;
+    double grenadeThrownAt_ = -100.0;
     bool grenadeHeld_ = false;
     double rocketSwitchAt_ = -10.0;
     double nextVehicleScan_ = 0.0;

@@ -14,6 +14,9 @@ public:
     float viewCos = 0.64f;      // cosine of half the field it notices enemies in
     float hearRange = 16.0f;    // metres: noticed in any direction this close
     float closeInRange = 28.0f; // metres: walks nearer to targets farther than this
+    float burstTime = 0.45f;    // seconds an automatic weapon's trigger is held at a time
+    float burstRest = 0.12f;    // and let go between bursts
+    float headshotRange = 10.0f; // metres: aims at a soldier's head nearer than this, else the chest
     bool takesCover = true;
     bool grenades = true;
     bool zooms = true;
