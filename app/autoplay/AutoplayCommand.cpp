@@ -109,6 +109,14 @@ std::vector<std::string> AutoplayCommand::ChildArgs(const AutoplayOptions& optio
     return args;
 }
 
+std::string AutoplayCommand::LastLine(const std::string& logText) {
+    size_t end = logText.find_last_not_of("\r\n \t");
+    if (end == std::string::npos) return {};
+    const size_t begin = logText.rfind('\n', end);
+    const size_t from = begin == std::string::npos ? 0 : begin + 1;
+    return ": " + logText.substr(from, std::min<size_t>(end + 1 - from, 300));
+}
+
 std::string AutoplayCommand::SanitizerLine(const std::string& logText) {
     static const char* const kMarks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                                          "SUMMARY: UndefinedBehaviorSanitizer", "WARNING: ThreadSanitizer",
@@ -139,7 +147,7 @@ std::vector<std::string> AutoplayCommand::Faults(const AutoplayJobResult& result
         if (result.exitCode == 3)
             faults.push_back("failed its own checks (exit 3)");
         else if (result.exitCode != 0)
-            faults.push_back("exited with code " + std::to_string(result.exitCode));
+            faults.push_back("exited with code " + std::to_string(result.exitCode) + LastLine(logText));
     }
     for (const std::string& f : report.faults) faults.push_back("reported: " + f);
     if (!report.storeOk && report.faults.empty()) faults.push_back("reported: the store does not hold the awards");

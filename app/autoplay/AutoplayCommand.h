@@ -41,6 +41,8 @@ public:
     static std::vector<std::string> ChildArgs(const AutoplayOptions& options, const Child& child);
     // The first line of a sanitizer report in a log, or empty.
     static std::string SanitizerLine(const std::string& logText);
+    // ": " and the last line of a log (what a child said before it gave up), or empty.
+    static std::string LastLine(const std::string& logText);
 };
 
 } // namespace app

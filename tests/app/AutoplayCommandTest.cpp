@@ -143,6 +143,17 @@ TEST(AutoplayFaults, SanitizerReportsAreFoundByTheirFirstLine) {
     for (const Case& c : cases) EXPECT_EQ(app::AutoplayCommand::SanitizerLine(c.log), c.line);
 }
 
+TEST(AutoplayFaults, AnExitWithAnErrorCodeQuotesTheLastLineOfTheLog) {
+    app::AutoplayJobResult failed;
+    failed.started = true;
+    failed.exitCode = 1;
+    const auto faults = app::AutoplayCommand::Faults(
+        failed, "Level_1: win in 20 s\nfps: content/x.json: /objects/0: unknown field\n\n", {}, 1, "");
+    ASSERT_FALSE(faults.empty());
+    EXPECT_EQ(faults[0], "exited with code 1: fps: content/x.json: /objects/0: unknown field");
+    EXPECT_EQ(app::AutoplayCommand::LastLine(""), "");
+}
+
 TEST_F(AutoplayCommandTest, SoakSpreadsCampaignLevelsAndMatchesOverTheJobsAndSumsEachChild) {
     const test::ProcessResult r = Autoplay("play", {"--soak", "4", "--jobs", "3"});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
