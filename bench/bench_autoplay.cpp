@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <iterator>
 #include <memory>
 
 #include "bench/GameEngine.h"
@@ -20,7 +21,9 @@
 
 namespace {
 
-constexpr const char* kLevels[] = {"Level_1", "Level_5", "Level_8", "Level_12", "Bonus_3", "Easy_TDM", "Hard_TDM"};
+constexpr const char* kLevels[] = {"Level_1",  "Level_2",  "Level_3",  "Level_4",  "Level_5",  "Level_6",
+                                   "Level_7",  "Level_8",  "Level_9",  "Level_10", "Level_11", "Level_12",
+                                   "Bonus_1",  "Bonus_2",  "Bonus_3",  "Easy_TDM", "Medium_TDM", "Hard_TDM"};
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int64_t kMaxFrames = 60LL * 60 * 30;  // half an hour of game time
 
@@ -62,7 +65,7 @@ void BM_AutoplayLevel(benchmark::State& state) {
     state.counters["won"] = won / n;
     state.SetLabel(name);
 }
-BENCHMARK(BM_AutoplayLevel)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AutoplayLevel)->DenseRange(0, static_cast<int>(std::size(kLevels)) - 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -351,6 +351,7 @@ void AutoplayDriver::BeginLevel() {
     armourWasOn_ = false;
     expectedScene_.clear();
     controller_ = {};
+    beginButton_ = {};
     player_ = {};
     weapons_ = {};
     panel_ = {};
@@ -367,6 +368,7 @@ void AutoplayDriver::StepLoading() {
         Fault("START of " + levelName + " loaded the scene " + scene + ", not " + expectedScene_);
     expectedScene_ = scene;
     controller_ = controller;
+    if (controller->BeginGamePanel) beginButton_ = FindBelow(*controller->BeginGamePanel, "BeginButton");
     SetPhase(Phase::Objective);
 }
 
@@ -401,8 +403,7 @@ void AutoplayDriver::StepObjective() {
         if (ActiveInHierarchy(hud->objectivePanel)) objectiveSeen_ = true;
         else if (objectiveSeen_) begin = true;  // tapped
         PressWhenIgnored(hud->objectiveBtn.get(), kFallbackTap);
-        PressWhenIgnored(controller->BeginGamePanel ? FindBelow(*controller->BeginGamePanel, "BeginButton") : nullptr,
-                         kFallbackTap);
+        PressWhenIgnored(beginButton_.get(), kFallbackTap);
     }
     if (!begin && !hud && InPhase() > kFallbackTap) begin = true;  // no HUD: nothing to wait for
     if (begin) {

@@ -186,6 +186,7 @@ private:
     std::string menuTrouble_;  // why the menu does not go on, for the stuck report
     Store start_;
     engine::Handle<InGameController> controller_;
+    engine::Handle<engine::GameObject> beginButton_;  // of a level that shows its target first
     engine::Handle<kits::FPSPlayer> player_;
     engine::Handle<kits::PlayerWeapons> weapons_;
     engine::Handle<BaseUI> panel_;
