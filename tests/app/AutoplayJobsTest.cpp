@@ -1,5 +1,7 @@
 // The autoplay process pool: exit codes and signals per job, logs, arguments passed
 // without a shell, the number running at a time, and hung jobs killed.
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
