@@ -70,7 +70,7 @@ void Autopilot::Reflect(engine::TypeBuilder<Autopilot>& t) {
         .Field("seed", &Autopilot::seed)
         .Field("sightRange", &Autopilot::sightRange)
         .Field("coverHealth", &Autopilot::coverHealth)
-        .Field("leaveCoverHealth", &Autopilot::leaveCoverHealth)
+        .Field("crowdHealth", &Autopilot::crowdHealth)
         .Field("coverTime", &Autopilot::coverTime)
         .Field("zoomRange", &Autopilot::zoomRange)
         .Field("goalRadius", &Autopilot::goalRadius)
@@ -199,6 +199,7 @@ void Autopilot::Resolve() {
     if (!camera_)
         if (kits::FPSPlayer* p = player_.get()) camera_ = p->AimCamera();
     if (!controller_) controller_ = InGameController::Instance();
+    if (kits::PlayerWeapons* w = weapons_.get()) rocketIndex_ = w->IndexOf("RPG");
     if (!registry_) registry_ = engine::FindObjectOfType<kits::NPCRegistry>();
     FindHudButtons();
     if (kits::SmoothMouseLook* l = look_.get()) {
@@ -329,12 +330,13 @@ void Autopilot::Update() {
     if (player->hitPoints < lastHealth_ - 0.01f) hurtAt_ = now;
     lastHealth_ = player->hitPoints;
 
+    CountShots();
     Look(now, dt);
     ChooseTarget(now);
     static const bool debugPrint = std::getenv("APDBG") != nullptr;
     if (debugPrint && std::floor(now) != std::floor(now - dt)) {
         kits::WeaponBehavior* w = weapons_ ? weapons_->CurrentWeapon() : nullptr;
-        std::fprintf(stderr, "t=%.0f gr=%d rk=%d st=%s hp=%.0f arm=%d tgt=%s d=%.1f seen=%d sold=%zu shots=%d kills=%d w=%s %d/%d pos=%.1f,%.1f,%.1f yaw=%.0f\n", now, grenadesThrown, rocketsFired,
+        std::fprintf(stderr, "t=%.0f ri=%d rl=%d off=%d gr=%d rk=%d st=%s hp=%.0f arm=%d tgt=%s d=%.1f seen=%d sold=%zu shots=%d kills=%d w=%s %d/%d pos=%.1f,%.1f,%.1f yaw=%.0f\n", now, rocketIndex_, (int)RocketsLeft(), (int)(rocketButton_ && rocketButton_->IsInteractable()), grenadesThrown, rocketsFired,
                      stateName.c_str(), player->hitPoints, controller && controller->isArmorActive, targetName.c_str(), targetDistance,
                      seenCount_, soldiers_.size(), shotsFired, kills, w ? w->gameObject().name().c_str() : "-", w ? w->bulletsLeft : -1,
                      w ? w->ammo : -1, transform().position().x, transform().position().y, transform().position().z, look_ ? look_->yaw() : 0.f);
@@ -343,23 +345,32 @@ void Autopilot::Update() {
     const bool holding = holdingHud_ && heldButton_;
     const float health = player->hitPoints;
     bool coverNow = now < coverUntil_;
-    if (coverNow && health < leaveCoverHealth - 200.0f) coverNow = false;  // (no healing in play)
 
     // Hurt in a fight: armour first, then cover.
     if (target_ && health < 75.0f) {
         if (controller && !controller->isArmorActive && armourButton_ && TapButton(armourButton_.get())) ++armourUsed;
     }
     const AutopilotTuning tune = AutopilotTuning::ForSkill(skill);
-    if (target_ && !coverNow && !holding && !(hasGoal_ && goalUrgent_) && health < coverHealth &&
-        health < healthAtCoverEnd_ - 15.0f && !(controller && controller->isArmorActive) && tune.takesCover) {
+    // Cover: when hurt again, when the magazine runs dry with enemies in sight, or when
+    // too many of them are in sight at once and it has been hurt.
+    const kits::WeaponBehavior* gun = weapons_ ? weapons_->CurrentWeapon() : nullptr;
+    const bool dry = gun && gun->usesAmmo() && gun->kind != kits::WeaponKind::Rocket && gun->ammo > 0 &&
+                     (gun->bulletsLeft == 0 || gun->isReloading() || gun->bulletsLeft < gun->bulletsPerClip / 5);
+    const bool hurt = health < coverHealth && health < healthAtCoverEnd_ - 10.0f;
+    const bool crowded = seenCount_ >= 3 && health < crowdHealth;
+    if (target_ && !coverNow && !holding && !(hasGoal_ && goalUrgent_) && tune.takesCover && now >= coverRetryAt_ &&
+        (hurt || dry || crowded)) {
         glm::vec3 spot;
         if (FindCover(targetPoint_, spot)) {
             cover_ = spot;
-            coverUntil_ = now + coverTime;
+            // Out of ammunition: until the reload is done; hurt or crowded: a while.
+            coverUntil_ = now + (hurt || crowded ? coverTime : gun->reloadTime + 1.0f);
             coverNow = true;
             PlanTo(cover_, now);
         }
-        healthAtCoverEnd_ = health;
+        coverRetryAt_ = now + 3.0;
+        if (hurt) healthAtCoverEnd_ = health;
+        if (std::getenv("APDBG")) std::fprintf(stderr, "cover? hurt=%d dry=%d crowded=%d found=%d\n", hurt, dry, crowded, coverNow);
     }
 
     if (coverNow) {
@@ -373,11 +384,12 @@ void Autopilot::Update() {
             Press(fire_, false);
             fireHeld_ = false;
         }
-        UseWeapons(now, static_cast<bool>(target_));
-        if (now >= coverUntil_ - 0.01) healthAtCoverEnd_ = health;
+        UseWeapons(now, false);  // out of sight: time to reload
+        if (now >= coverUntil_ - 0.01) coverRetryAt_ = now + 3.0;
         return;
     }
 
+    if (target_) lastFightAt_ = now;
     if (target_) {
         SetState(AutopilotState::Fight);
         Fight(now, dt);
@@ -416,7 +428,8 @@ void Autopilot::Update() {
             engine::Input::state().SetAxis(lookY_.id, 0.0f);
             return;
         }
-    } else if (hunt && NearestHeardEnemy(dest)) {
+    } else if (hunt && now - lastFightAt_ > tune.patience && NearestHeardEnemy(dest)) {
+        // Nobody has come for a while: go and find them where the shooting is.
         go = true;
     }
     if (go) {
@@ -718,7 +731,8 @@ void Autopilot::Fight(double now, float dt) {
     const bool onAim = offYaw < tune.fireCone && offPitch < tune.fireCone * 1.5f;
     kits::WeaponBehavior* w = weapons_ ? weapons_->CurrentWeapon() : nullptr;
     const bool canFire = w && !w->isReloading() && !aimingGrenade_ && !grenadeHeld_ &&
-                         (w->kind != kits::WeaponKind::Rocket || RocketWorthIt()) && !HostageInLine();
+                         (w->kind != kits::WeaponKind::Rocket || targetIsVehicle_ || targetDistance > 8.0f) &&
+                         !HostageInLine();
     if (onAim && canFire && now >= burstRestUntil_) {
         // Automatic weapons are held in short bursts; others are tapped.
         bool press = w->automatic ? true : !fireHeld_;
@@ -727,10 +741,6 @@ void Autopilot::Fight(double now, float dt) {
             burstRestUntil_ = now + tune.burstRest;
         }
         if (press && !fireHeld_) burstStart_ = now;
-        if (press && !fireHeld_) {
-            ++shotsFired;
-            if (w->kind == kits::WeaponKind::Rocket) ++rocketsFired;
-        }
         Press(fire_, press);
         fireHeld_ = press;
         lastShotAt_ = now;
@@ -833,12 +843,15 @@ bool Autopilot::Hidden(const glm::vec3& from, const glm::vec3& to, const engine:
 }
 
 bool Autopilot::FindCover(const glm::vec3& threat, glm::vec3& out) {
-    // The nearest walkable point that none of the enemies in sight can see: their rays
-    // to the body there (low and at chest height) are blocked by something else.
+    // A walkable point near by that the enemy being fought cannot see (its rays to the
+    // body there, low and at chest height, are blocked by something else) and that as
+    // few of the others in sight can see; nearer is better, towards the enemy worse.
     const engine::NavMesh* mesh = engine::NavigationWorld::Current().system().navMesh();
     if (!mesh || !mesh->IsValid()) return false;
     const glm::vec3 me = transform().position();
-    static constexpr float kRings[] = {3.0f, 6.0f, 10.0f, 15.0f};
+    static constexpr float kRings[] = {3.0f, 6.0f, 10.0f, 15.0f, 20.0f};
+    // Low cover hides the body where the soldiers aim (low on the body).
+    const glm::vec3 low(0.0f, 0.25f, 0.0f), chest(0.0f, 0.7f, 0.0f);
     float best = 1e9f;
     bool found = false;
     for (float ring : kRings) {
@@ -851,28 +864,47 @@ bool Autopilot::FindCover(const glm::vec3& threat, glm::vec3& out) {
                 if (hit.distance < 1.0f) continue;
                 spot = hit.position - glm::normalize(want - me) * 0.5f;
             }
-            bool safe = Hidden(threat, spot + glm::vec3(0.0f, 0.3f, 0.0f), target_.get()) &&
-                        Hidden(threat, spot + glm::vec3(0.0f, 1.2f, 0.0f), target_.get());
-            for (int i = 0; i < seenCount_ && safe; ++i) {
+            if (!Hidden(threat, spot + low, target_.get()) || !Hidden(threat, spot + chest, target_.get())) continue;
+            int seenBy = 0;
+            for (int i = 0; i < seenCount_; ++i) {
                 const Seen& e = seen_[i];
-                if (!e.body || e.body == target_) continue;
-                safe = Hidden(e.aimPoint, spot + glm::vec3(0.0f, 0.3f, 0.0f), e.body.get());
+                if (e.body && e.body != target_ && !Hidden(e.aimPoint, spot + low, e.body.get())) ++seenBy;
             }
-            if (!safe) continue;
-            // Not towards the enemy.
-            const float cost = glm::length(spot - me) + (glm::length(spot - threat) < glm::length(me - threat) ? 4.0f : 0.0f);
+            const bool towards = glm::length(spot - threat) < glm::length(me - threat);
+            const float cost = glm::length(spot - me) + (towards ? 4.0f : 0.0f) + 8.0f * static_cast<float>(seenBy);
             if (cost < best) best = cost, out = spot, found = true;
         }
-        if (found) return true;
+        if (found && best < ring + 4.0f) return true;  // nothing farther can be cheaper
     }
-    return false;
+    return found;
+}
+
+void Autopilot::CountShots() {
+    // Shots the weapon in hand really fired since the last frame.
+    const kits::WeaponBehavior* w = weapons_ ? weapons_->CurrentWeapon() : nullptr;
+    if (w != countedWeapon_) {
+        countedWeapon_ = w;
+        countedShots_ = w ? w->shotsFired() : 0;
+        return;
+    }
+    if (!w) return;
+    const int fired = w->shotsFired() - countedShots_;
+    countedShots_ = w->shotsFired();
+    if (fired <= 0) return;
+    shotsFired += fired;
+    if (w->kind == kits::WeaponKind::Rocket) rocketsFired += fired;
+}
+
+bool Autopilot::RocketsLeft() const {
+    const kits::WeaponBehavior* rpg = weapons_ ? weapons_->WeaponAt(rocketIndex_) : nullptr;
+    return rpg && (rpg->bulletsLeft > 0 || rpg->ammo > 0);
 }
 
 bool Autopilot::RocketWorthIt() const {
     // A vehicle, or a group of soldiers not too close to the blast.
     if (!target_) return false;
     if (targetIsVehicle_) return true;
-    return targetDistance > 8.0f && GroupAround(targetPoint_, 5.0f) >= 3;
+    return targetDistance > 12.0f && GroupAround(targetPoint_, 5.0f) >= 3;
 }
 
 float Autopilot::GrenadePitchFor(float distance) const {
@@ -938,9 +970,10 @@ void Autopilot::UseWeapons(double now, bool fighting) {
     const bool inHand = w && w->kind == kits::WeaponKind::Rocket;
     if (now - rocketSwitchAt_ > 1.0) {
         const bool rocketsLeft = inHand && (w->bulletsLeft > 0 || w->ammo > 0);
-        if (!inHand && rocketOffered && fighting && RocketWorthIt()) {
+        if (!inHand && rocketOffered && fighting && RocketsLeft() && RocketWorthIt()) {
             if (TapButton(rocket)) rocketSwitchAt_ = now;
-        } else if (inHand && (!RocketWorthIt() || !rocketsLeft) && !w->isReloading()) {
+        } else if (inHand && !w->isReloading() &&
+                   (!rocketsLeft || (!RocketWorthIt() && (now - rocketSwitchAt_ > 3.0 || targetDistance < 8.0f)))) {
             // Back to the gun: the button takes it back, else the next weapon.
             if (rocketOffered && TapButton(rocket)) rocketSwitchAt_ = now;
             else if (now - weaponSwitchAt_ > 1.0) {

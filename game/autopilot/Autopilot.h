@@ -43,6 +43,7 @@ class AISoldier;
 class NPCRegistry;
 class FPSPlayer;
 class PlayerWeapons;
+class WeaponBehavior;
 class SmoothMouseLook;
 } // namespace kits
 
@@ -68,8 +69,8 @@ public:
     float skill = 0.7f;            // 0..1
     int seed = 1;                  // the autopilot's own random sequence (aim error, reactions)
     float sightRange = 120.0f;     // metres the camera's ray looks for enemies
-    float coverHealth = 35.0f;     // below these hit points it takes cover
-    float leaveCoverHealth = 60.0f; // or leaves cover when the hit points are back up to this
+    float coverHealth = 50.0f;     // below these hit points it takes cover
+    float crowdHealth = 80.0f; // with this little or less, several enemies in sight send it to cover
     float coverTime = 6.0f;        // seconds it stays in cover at most
     float zoomRange = 8.0f;        // zooms at targets farther than this
     float goalRadius = 1.5f;       // default arrival radius
@@ -82,7 +83,7 @@ public:
     std::string stateName = "Idle";
     int kills = 0;                 // enemies this autopilot's target dropped while it fought them
     int deaths = 0;
-    int shotsFired = 0;            // frames the trigger went down
+    int shotsFired = 0;            // shots the weapons in hand fired
     int grenadesThrown = 0;
     int armourUsed = 0;
     int rocketsFired = 0;
@@ -169,6 +170,8 @@ private:
     void SetState(AutopilotState s);
     float GrenadePitchFor(float distance) const;
     bool RocketWorthIt() const;
+    bool RocketsLeft() const;
+    void CountShots();
 
     // References (resolved in Start, found again when they went away).
     engine::Handle<kits::FPSPlayer> player_;
@@ -214,6 +217,9 @@ private:
     double reactUntil_ = 0.0;
     double lastShotAt_ = -10.0;
     bool fireHeld_ = false;
+    const kits::WeaponBehavior* countedWeapon_ = nullptr;
+    int countedShots_ = 0;
+    int rocketIndex_ = -1;
     double burstStart_ = 0.0;
     double burstRestUntil_ = 0.0;
     bool wasDead_ = false;
@@ -231,9 +237,11 @@ private:
     // Cover and kit.
     glm::vec3 cover_{0.0f};
     double coverUntil_ = 0.0;
+    double coverRetryAt_ = 0.0;
     float healthAtCoverEnd_ = 1000.0f;
     float lastHealth_ = 100.0f;
     double hurtAt_ = -10.0;
+    double lastFightAt_ = -100.0;
     double grenadeAimAt_ = -100.0;
     double grenadeThrownAt_ = -100.0;
     bool grenadeHeld_ = false;

@@ -19,7 +19,8 @@ AutopilotTuning AutopilotTuning::ForSkill(float skill) {
     t.burstRest = 0.05f + 0.2f * off;
     t.headshotRange = 16.0f * s * s;
     t.hearRange = 8.0f + 12.0f * s;
-    t.closeInRange = 45.0f;
+    t.closeInRange = 60.0f;
+    t.patience = 1.0f + 4.0f * s;
     t.takesCover = s >= 0.3f;
     t.grenades = s >= 0.3f;
     t.zooms = s >= 0.3f;

@@ -17,6 +17,7 @@ public:
     float burstTime = 0.45f;    // seconds an automatic weapon's trigger is held at a time
     float burstRest = 0.12f;    // and let go between bursts
     float headshotRange = 10.0f; // metres: aims at a soldier's head nearer than this, else the chest
+    float patience = 4.0f;      // seconds without an enemy in sight before it goes looking
     bool takesCover = true;
     bool grenades = true;
     bool zooms = true;
