@@ -16,6 +16,9 @@
 //    spot; Bonus_2 went from 2 to 10 wins of 10. But an urgent goal switches cover
 //    off: on Level_5 the player stands at its spot down to 4 hit points under a
 //    truck's gun. Cover while holding, please.
+//  - (02:40) Level_5 seed 6 (default skill): a timeout, 570 s in "Fight" with one
+//    escort of the first wave left and never found (the next wave waits for it).
+//    Level_10: 0 of 10, the helicopter's guns take 50 hit points in 2 s.
 //  - (02:25) Level_9 seed 1: after the last grenade the grenade button stays pressed
 //    (the world is frozen by the video offer, so a release timed in game time never
 //    comes?); each time the planner closes the offer it opens again, 52 times in
