@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/ComponentReflect.h"
 #include "engine/core/Engine.h"
@@ -19,6 +17,7 @@
 #include "game/autopilot/AutopilotTuning.h"
 #include "game/campaign/InGameController.h"
 #include "game/economy/WeaponsStoreController.h"
+#include "game/hud/InGameUIController.h"
 #include "game/enemies/Enemy_VahicleController.h"
 #include "game/enemies/HeliController.h"
 #include "game/player/InputControl.h"
@@ -333,14 +332,6 @@ void Autopilot::Update() {
     CountShots();
     Look(now, dt);
     ChooseTarget(now);
-    static const bool debugPrint = std::getenv("APDBG") != nullptr;
-    if (debugPrint && std::floor(now) != std::floor(now - dt)) {
-        kits::WeaponBehavior* w = weapons_ ? weapons_->CurrentWeapon() : nullptr;
-        std::fprintf(stderr, "t=%.0f ri=%d rl=%d off=%d gr=%d rk=%d st=%s hp=%.0f arm=%d tgt=%s d=%.1f seen=%d sold=%zu shots=%d kills=%d w=%s %d/%d pos=%.1f,%.1f,%.1f yaw=%.0f\n", now, rocketIndex_, (int)RocketsLeft(), (int)(rocketButton_ && rocketButton_->IsInteractable()), grenadesThrown, rocketsFired,
-                     stateName.c_str(), player->hitPoints, controller && controller->isArmorActive, targetName.c_str(), targetDistance,
-                     seenCount_, soldiers_.size(), shotsFired, kills, w ? w->gameObject().name().c_str() : "-", w ? w->bulletsLeft : -1,
-                     w ? w->ammo : -1, transform().position().x, transform().position().y, transform().position().z, look_ ? look_->yaw() : 0.f);
-    }
 
     const bool holding = holdingHud_ && heldButton_;
     const float health = player->hitPoints;
@@ -357,8 +348,11 @@ void Autopilot::Update() {
     const bool dry = gun && gun->usesAmmo() && gun->kind != kits::WeaponKind::Rocket && gun->ammo > 0 &&
                      (gun->bulletsLeft == 0 || gun->isReloading() || gun->bulletsLeft < gun->bulletsPerClip / 5);
     const bool hurt = health < coverHealth && health < healthAtCoverEnd_ - 10.0f;
-    const bool crowded = seenCount_ >= 3 && health < crowdHealth;
-    if (target_ && !coverNow && !holding && !(hasGoal_ && goalUrgent_) && tune.takesCover && now >= coverRetryAt_ &&
+    const bool crowded = seenCount_ >= 3 && health <= crowdHealth;
+    // Where the level keeps the player standing the stick is gone from the HUD: no cover then.
+    const InGameUIController* hud = controller ? controller->ref_InGameUIController.get() : nullptr;
+    const bool canMove = !(hud && hud->JoyStick && !hud->JoyStick->activeInHierarchy());
+    if (target_ && canMove && !coverNow && !holding && !(hasGoal_ && goalUrgent_) && tune.takesCover && now >= coverRetryAt_ &&
         (hurt || dry || crowded)) {
         glm::vec3 spot;
         if (FindCover(targetPoint_, spot)) {
@@ -370,7 +364,6 @@ void Autopilot::Update() {
         }
         coverRetryAt_ = now + 3.0;
         if (hurt) healthAtCoverEnd_ = health;
-        if (std::getenv("APDBG")) std::fprintf(stderr, "cover? hurt=%d dry=%d crowded=%d found=%d\n", hurt, dry, crowded, coverNow);
     }
 
     if (coverNow) {

@@ -128,23 +128,32 @@ TEST(Autopilot, ShippedSkillIsAValidNumber) {
     EXPECT_LE(skill, 1.0f);
 }
 
+// A few seeds: the outcome holds for the game's and the autopilot's random sequences.
+constexpr uint64_t kSeeds[] = {3, 7, 11};
+
 TEST(Autopilot, ShippedSkillWinsTheYard) {
-    Yard yard(ShippedSkill());
-    yard.Play(150.0);
-    EXPECT_EQ(yard.Alive(), 0) << "state " << yard.pilot->stateName << ", hit points " << yard.Body().hitPoints;
-    EXPECT_FALSE(yard.PlayerDead());
-    EXPECT_GT(yard.pilot->shotsFired, 0);
-    EXPECT_GE(yard.pilot->kills, 1);
-    EXPECT_EQ(yard.pilot->deaths, 0);
+    for (uint64_t seed : kSeeds) {
+        SCOPED_TRACE(seed);
+        Yard yard(ShippedSkill(), seed);
+        yard.Play(150.0);
+        EXPECT_EQ(yard.Alive(), 0) << "state " << yard.pilot->stateName << ", hit points " << yard.Body().hitPoints;
+        EXPECT_FALSE(yard.PlayerDead());
+        EXPECT_GT(yard.pilot->shotsFired, 0);
+        EXPECT_GE(yard.pilot->kills, 1);
+        EXPECT_EQ(yard.pilot->deaths, 0);
+    }
 }
 
 TEST(Autopilot, SkillZeroLosesTheYard) {
-    Yard yard(0.0f);
-    yard.Play(150.0);
-    EXPECT_TRUE(yard.PlayerDead()) << "soldiers left " << yard.Alive();
-    EXPECT_GT(yard.Alive(), 0);
-    EXPECT_EQ(yard.pilot->deaths, 1);
-    EXPECT_EQ(yard.pilot->stateName, "Dead");
+    for (uint64_t seed : kSeeds) {
+        SCOPED_TRACE(seed);
+        Yard yard(0.0f, seed);
+        yard.Play(150.0);
+        EXPECT_TRUE(yard.PlayerDead()) << "soldiers left " << yard.Alive();
+        EXPECT_GT(yard.Alive(), 0);
+        EXPECT_EQ(yard.pilot->deaths, 1);
+        EXPECT_EQ(yard.pilot->stateName, "Dead");
+    }
 }
 
 TEST(Autopilot, PlaysOnlyThroughTheControls) {
