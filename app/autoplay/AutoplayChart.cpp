@@ -8,21 +8,9 @@
 
 #include "engine/render/ImageFile.h"
 
-// stb_truetype is compiled here with internal linkage, as stb_image is in the engine.
-#define STB_TRUETYPE_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#pragma GCC diagnostic ignored "-Wcast-qual"
-#endif
+// The font is read with the system's stb_truetype library (libstb), the one Dear
+// ImGui links as well: compiling a second copy here would replace its functions.
 #include <stb/stb_truetype.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace app {
 
