@@ -19,6 +19,9 @@
 //  - (02:40) Level_5 seed 6 (default skill): a timeout, 570 s in "Fight" with one
 //    escort of the first wave left and never found (the next wave waits for it).
 //    Level_10: 0 of 10, the helicopter's guns take 50 hit points in 2 s.
+//    (02:50) Level_10 seed 1: from 19 s on the target is the Helicopter, but no
+//    rocket is fired at it before the player dies at 27 s (no Kits/Rocket in the trace;
+//    the RPG button is offered from the start).
 //  - (02:25) Level_9 seed 1: after the last grenade the grenade button stays pressed
 //    (the world is frozen by the video offer, so a release timed in game time never
 //    comes?); each time the planner closes the offer it opens again, 52 times in
