@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
+#include "game/ads/CustomAdsURL.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/campaign/BombController.h"
 #include "game/campaign/CutSceneManager.h"
@@ -223,6 +224,22 @@ bool AutopilotGoals::HandleEnd(InGameController& controller, double now) {
     if (!controller.isMissionComplete && !controller.isGameOver) return false;
     Release();
     SetGoalState(AutopilotGoal::Result);
+    // The result's ad may be the game's own cross-promotion when no network has one:
+    // looked for twice a second while the result shows, and closed like the others.
+    if (now >= crossPromoCheckAt_) {
+        crossPromoCheckAt_ = now + 0.5;
+        if (!crossPromo_)
+            if (CustomAdsURL* ad = engine::FindObjectOfType<CustomAdsURL>())
+                crossPromo_ = engine::Handle<engine::GameObject>(GoalsChild(&ad->gameObject(), "CloseButton"));
+    }
+    if (AutopilotTapper::Shown(crossPromo_.get())) {
+        SetGoalState(AutopilotGoal::PopUp);
+        if (crossPromoTap_.Step(pilot, crossPromo_.get(), now, adCloseDelay + tapDelay)) {
+            ++taps;
+            ++adsClosed;
+        }
+        return true;
+    }
     InGameUIController* hud = hud_.get();
     engine::GameObject* panel = hud ? hud->CurrentPanel() : nullptr;
     if (!panel || !panel->GetComponent<BaseUI>()) return true;  // the panel comes after the end sequence's delay

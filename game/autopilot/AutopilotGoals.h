@@ -53,7 +53,8 @@
 //   - the result panel: once its count-up is done, taps NEXT after a win and HOME
 //     after a loss; the deathmatch board's CONTINUE once it can be pressed;
 //   - an ad or the grenade video offer over play: taps its close button once it may be
-//     closed (an ad's countdown over).
+//     closed (an ad's countdown over); the game's own cross-promotion ad over the
+//     result panel is looked for twice a second while the result shows.
 // Everything it reads a player sees too: panels and buttons on screen, the HUD's
 // enemy count and bomb timer, where the objectives are (the objective text and the
 // map). Objects are resolved in Start and when the level is built; a frame looks up
@@ -189,6 +190,9 @@ private:
     static constexpr int kMaxNetworks = 4;
     engine::Handle<kits::SimulatedAdNetwork> networks_[kMaxNetworks];
     double adClosableAt_ = -1.0;
+    engine::Handle<engine::GameObject> crossPromo_;  // the cross-promotion ad's close button
+    AutopilotTapper crossPromoTap_;
+    double crossPromoCheckAt_ = 0.0;
 
     // The goal last handed to the Autopilot, so an unchanged goal is not handed again.
     engine::Handle<engine::GameObject> goalObject_;

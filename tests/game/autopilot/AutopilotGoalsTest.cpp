@@ -253,6 +253,20 @@ TEST_F(AutopilotGoalsTest, LeavesTheResultPanelThroughTheButtonThePlayerWouldTap
     }
 }
 
+TEST_F(AutopilotGoalsTest, ClosesTheCrossPromotionOverTheResultPanelBeforeLeaving) {
+    Play("Mission_1", 0);
+    ASSERT_TRUE(Tapped());
+    controller->LevelFailed();
+    ASSERT_TRUE(RunUntil(10.0, [&] { return controller->ref_InGameUIController->CurrentPanel() != nullptr; }));
+    const int closed = goals->adsClosed;
+    engine::Handle<GameObject> ad(engine::Instantiate(engine::Resources::Load("PrefabUI/CustomAd")));
+    ASSERT_TRUE(ad);
+    ASSERT_TRUE(RunUntil(30.0, [&] { return !ad; })) << "goal " << GoalName();
+    EXPECT_EQ(goals->adsClosed, closed + 1);
+    EXPECT_NE(engine::SceneManager::ActiveSceneName(), "MainMenuUI") << "the ad went first";
+    ASSERT_TRUE(RunUntil(30.0, [&] { return engine::SceneManager::ActiveSceneName() == "MainMenuUI"; }));
+}
+
 TEST_F(AutopilotGoalsTest, ContinuesFromTheDeathmatchBoardOnceItCanBePressed) {
     engine::PlayerPrefs::SetString("DifficultyLevel", "Easy");
     Play("Mission_2", 0);
