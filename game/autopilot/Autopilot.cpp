@@ -842,14 +842,16 @@ bool Autopilot::FindCover(const glm::vec3& threat, glm::vec3& out) {
     const engine::NavMesh* mesh = engine::NavigationWorld::Current().system().navMesh();
     if (!mesh || !mesh->IsValid()) return false;
     const glm::vec3 me = transform().position();
-    static constexpr float kRings[] = {3.0f, 6.0f, 10.0f, 15.0f, 20.0f};
+    // A few dozen spots and rays to the nearest few enemies keep a search to a frame's worth.
+    static constexpr float kRings[] = {3.0f, 6.0f, 10.0f, 15.0f};
+    static constexpr int kDirections = 8, kOthers = 3;
     // Low cover hides the body where the soldiers aim (low on the body).
     const glm::vec3 low(0.0f, 0.25f, 0.0f), chest(0.0f, 0.7f, 0.0f);
     float best = 1e9f;
     bool found = false;
     for (float ring : kRings) {
-        for (int k = 0; k < 12; ++k) {
-            const float a = glm::radians(30.0f * k + ring * 7.0f);
+        for (int k = 0; k < kDirections; ++k) {
+            const float a = glm::radians(360.0f / kDirections * k + ring * 7.0f);
             const glm::vec3 want = me + glm::vec3(std::sin(a), 0.0f, std::cos(a)) * ring;
             engine::NavRaycastHit hit;
             glm::vec3 spot = want;
@@ -858,10 +860,12 @@ bool Autopilot::FindCover(const glm::vec3& threat, glm::vec3& out) {
                 spot = hit.position - glm::normalize(want - me) * 0.5f;
             }
             if (!Hidden(threat, spot + low, target_.get()) || !Hidden(threat, spot + chest, target_.get())) continue;
-            int seenBy = 0;
-            for (int i = 0; i < seenCount_; ++i) {
+            int seenBy = 0, asked = 0;
+            for (int i = 0; i < seenCount_ && asked < kOthers; ++i) {
                 const Seen& e = seen_[i];
-                if (e.body && e.body != target_ && !Hidden(e.aimPoint, spot + low, e.body.get())) ++seenBy;
+                if (!e.body || e.body == target_) continue;
+                ++asked;
+                if (!Hidden(e.aimPoint, spot + low, e.body.get())) ++seenBy;
             }
             const bool towards = glm::length(spot - threat) < glm::length(me - threat);
             const float cost = glm::length(spot - me) + (towards ? 4.0f : 0.0f) + 8.0f * static_cast<float>(seenBy);

@@ -160,6 +160,7 @@ TEST(Autopilot, PlaysOnlyThroughTheControls) {
     // The body moves and turns, and fires, only through the touch bridge's fields.
     Yard yard(ShippedSkill());
     const glm::vec3 start = yard.player->transform().position();
+    yard.pilot->SetGoal({0.0f, 0.0f, 16.0f}, 1.0f);  // across the yard, through the soldiers
     auto* input = yard.player->GetComponent<game::InputControl>();
     bool moved = false, looked = false, fired = false;
     for (int i = 0; i < static_cast<int>(20.0 / kFrame) && yard.Alive() > 0 && !yard.PlayerDead(); ++i) {
