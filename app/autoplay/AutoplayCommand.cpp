@@ -74,8 +74,10 @@ std::vector<AutoplayCommand::Child> AutoplayCommand::Plan(const AutoplayOptions&
             sequence.push_back(campaign[static_cast<size_t>(i) % campaign.size()]);
             sequence.push_back(arenas[static_cast<size_t>(i) % arenas.size()]);
         }
+        // A whole number of children per job, so that no job is left with the last child alone.
+        const size_t parallel = static_cast<size_t>(std::max(jobs, 1));
         const size_t byLength = (sequence.size() + kSoakLevelsPerChild - 1) / kSoakLevelsPerChild;
-        const size_t count = std::min(sequence.size(), std::max<size_t>(static_cast<size_t>(std::max(jobs, 1)), byLength));
+        const size_t count = std::min(sequence.size(), (byLength + parallel - 1) / parallel * parallel);
         children.resize(count);
         // Contiguous stretches of the alternating sequence, so every child plays both kinds.
         for (size_t k = 0; k < count; ++k)

@@ -102,6 +102,17 @@ TEST(AutoplayPlan, SoakAlternatesCampaignLevelsAndMatchesOverOneChildPerJob) {
     const auto many = app::AutoplayCommand::Plan(o, 4, "/w");
     EXPECT_EQ(many.size(), 20u);
     for (const auto& c : many) EXPECT_EQ(c.levels.size(), 100u);
+    // 500 levels for 2 jobs: 6 children of 83 or 84 rather than 5, the last of them alone.
+    ASSERT_TRUE(app::AutoplayOptions::Parse({"--soak", "250"}, o, error)) << error;
+    const auto even = app::AutoplayCommand::Plan(o, 2, "/w");
+    ASSERT_EQ(even.size(), 6u);
+    size_t total = 0;
+    for (const auto& c : even) {
+        EXPECT_GE(c.levels.size(), 83u);
+        EXPECT_LE(c.levels.size(), 84u);
+        total += c.levels.size();
+    }
+    EXPECT_EQ(total, 500u);
 }
 
 TEST(AutoplayPlan, WallLimitGrowsWithTheLevelsOfAChild) {
