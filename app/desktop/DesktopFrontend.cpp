@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/session/ScriptPlayer.h"
+#include "app/session/ScriptRecorder.h"
 #include "engine/core/Engine.h"
 #include "engine/graphics/Camera.h"
 #include "engine/runtime/Services.h"
@@ -153,12 +154,14 @@ bool DesktopFrontend::TakeScreenshot(glm::ivec2 size, std::string& error) {
         error = "cannot write the screenshot " + options_.screenshotPath + ": " + error;
         return false;
     }
-    engine_.services().trace.Event("screenshot", {{"file", options_.screenshotPath}});
+    // Left out of a recorded run's trace: its headless replay takes no screenshot.
+    if (!recording_) engine_.services().trace.Event("screenshot", {{"file", options_.screenshotPath}});
     return true;
 }
 
-int DesktopFrontend::Run(ScriptPlayer& script) {
+int DesktopFrontend::Run(ScriptPlayer& script, ScriptRecorder* recorder) {
     if (!open_) return 1;
+    recording_ = recorder != nullptr;
     using Clock = std::chrono::steady_clock;
     Services& services = engine_.services();
     const bool fixedStep = options_.screenshotFrame.has_value();
@@ -179,6 +182,7 @@ int DesktopFrontend::Run(ScriptPlayer& script) {
         bool quit = false;
         window_.PollEvents(events_);
         SyncScreen();
+        if (recorder) recorder->BeginInput(services.input, engine_.time().realtimeSinceStartup);
         mapper_.BeginFrame(services.input);
         for (const InputEvent& e : events_) {
             if (e.type == InputEventType::Quit) quit = true;
@@ -200,6 +204,12 @@ int DesktopFrontend::Run(ScriptPlayer& script) {
         if (!fixedStep && !first) dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
         last = now;
         first = false;
+        if (const std::optional<double> scripted = script.TakeStep()) dt = *scripted;
+        if (recorder) {
+            recorder->EndInput();
+            recorder->Screen(services.config.screenWidth, services.config.screenHeight);
+            recorder->Frame(dt);
+        }
         engine_.Frame(dt);
 
         ApplyQuality();
@@ -226,6 +236,7 @@ int DesktopFrontend::Run(ScriptPlayer& script) {
                   << *options_.screenshotFrame << " of the screenshot\n";
         code = 1;
     }
+    if (recorder) recorder->Finish();
     std::fflush(stdout);
     Close();
     return code;

@@ -30,6 +30,7 @@ class Engine;
 namespace app {
 
 class ScriptPlayer;
+class ScriptRecorder;
 
 class DesktopFrontend {
 public:
@@ -46,8 +47,10 @@ public:
     // the screenshot does not exist (it is never created).
     bool Open(std::string& error);
     // Runs until the end of the run; returns the exit code (0 done, 1 failed
-    // screenshot, 2 script error). Shuts the engine down.
-    int Run(ScriptPlayer& script);
+    // screenshot, 2 script error). Shuts the engine down. With a `recorder`, the
+    // input of every frame (the devices' and the script's) and its real time are
+    // written to it before the frame runs.
+    int Run(ScriptPlayer& script, ScriptRecorder* recorder = nullptr);
 
 
     // Where the input map is read from in a content folder.
@@ -81,6 +84,7 @@ private:
     std::vector<engine::InputEvent> events_;
     std::vector<uint8_t> pixels_;
     bool open_ = false;
+    bool recording_ = false;
     bool warnedPointerLock_ = false;
     bool warnedFullscreen_ = false;
     int appliedQuality_ = -1;

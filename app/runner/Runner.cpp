@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "app/desktop/DesktopFrontend.h"
 #include "app/runner/AppTypes.h"
 #include "app/runner/ContentLocator.h"
 #include "app/session/ScriptPlayer.h"
+#include "app/session/ScriptRecorder.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/content/ContentLibrary.h"
@@ -56,6 +58,16 @@ int Runner::Run() {
         }
         scriptName_ = options_.scriptPath;
     }
+    // The recording's file is created before anything starts, so a path that
+    // cannot be written stops the run at once.
+    ScriptRecorder recorder;
+    if (!options_.recordPath.empty()) {
+        std::string error;
+        if (!recorder.Open(options_.recordPath, error)) {
+            std::cerr << "fps: " << error << "\n";
+            return 1;
+        }
+    }
     EngineConfig config;
     config.headless = options_.headless;
     config.contentDir = contentDir;
@@ -89,9 +101,17 @@ int Runner::Run() {
                 return 1;
             }
         }
+        if (recorder.IsOpen()) {
+            const EngineConfig& screen = services.config;
+            recorder.Header(ReplayHeader(scene, screen.screenWidth, screen.screenHeight), screen.screenWidth,
+                            screen.screenHeight);
+            player.SetRecorder(&recorder);
+        }
         services.trace.Event("run", {{"scene", scene}, {"seed", options_.seed}, {"fps", options_.fps}});
         services.scenes.LoadNow(scene);
-        int code = desktop ? desktop->Run(player) : options_.autopilot ? RunAutopilot(engine) : RunHeadless(engine, script, player);
+        int code = desktop ? desktop->Run(player, recorder.IsOpen() ? &recorder : nullptr)
+                   : options_.autopilot ? RunAutopilot(engine)
+                                        : RunHeadless(engine, script, player);
         engine.Shutdown();
         return code;
     } catch (const ContentError& e) {
@@ -130,25 +150,56 @@ int Runner::RunAutopilot(Engine& engine) {
 
 int Runner::RunHeadless(Engine& engine, const Script& script, ScriptPlayer& player) {
     const double dt = 1.0 / options_.fps;
-    int64_t limit;
+    // No limit (-1): a script that steps its frames runs until its actions are used up.
+    int64_t limit = -1;
     if (options_.frames) limit = *options_.frames;
     else if (options_.seconds) limit = static_cast<int64_t>(std::ceil(*options_.seconds * options_.fps - 1e-9));
+    else if (script.stepsFrames()) limit = -1;
     else if (!script.actions().empty()) limit = static_cast<int64_t>(std::ceil((script.LastTime() + 1.0) * options_.fps));
     else limit = 10 * static_cast<int64_t>(options_.fps);
 
     bool quit = false;
-    for (int64_t frame = 0; frame < limit && !quit; ++frame) {
+    for (int64_t frame = 0; !quit; ++frame) {
+        if (limit >= 0 ? frame >= limit : player.finished()) break;
         std::string error;
         if (!player.RunDue(engine, quit, error)) {
             std::cerr << "fps: " << error << "\n";
             return 2;
         }
         if (quit) break;
-        engine.Frame(dt);
+        const std::optional<double> step = player.TakeStep();
+        // Input recorded after a run's last frame steps no frame of its own.
+        if (limit < 0 && !step && player.finished()) break;
+        engine.Frame(step.value_or(dt));
         if (engine.services().app.quitRequested) break;
     }
     std::fflush(stdout);
     return 0;
+}
+
+std::vector<std::string> Runner::ReplayHeader(const std::string& scene, int width, int height) const {
+    // Shell quoting for the reader who copies the line: single quotes around
+    // anything but plain characters.
+    auto quoted = [](const std::string& text) {
+        if (!text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                                                    "_-+=./:,@%") == std::string::npos)
+            return text;
+        std::string out = "'";
+        for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+    };
+    std::string replay = "replay: fps --headless --seed " + std::to_string(options_.seed) + " --fps " +
+                         std::to_string(options_.fps) + " --size " + std::to_string(width) + "x" +
+                         std::to_string(height) + " --scene " + quoted(scene);
+    if (!options_.contentDir.empty()) replay += " --content " + quoted(options_.contentDir);
+    replay += " --script FILE";
+    const std::string prefs = options_.prefsPath.empty() ? PrefStore::DefaultPath() : options_.prefsPath;
+    return {
+        "A recorded window run of fps: the player's input before each frame, then the frame's real time.",
+        replay,
+        "with --prefs on a copy of the save file as it was when the recording started (" + quoted(prefs) + "),",
+        "and --trace FILE to compare its trace with the recorded run's.",
+    };
 }
 
 } // namespace app

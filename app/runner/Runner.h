@@ -5,6 +5,9 @@
 #include "app/session/RunnerOptions.h"
 #include "app/session/Script.h"
 
+#include <string>
+#include <vector>
+
 namespace engine {
 class Engine;
 }
@@ -12,6 +15,7 @@ class Engine;
 namespace app {
 
 class ScriptPlayer;
+class ScriptRecorder;
 
 class Runner {
 public:
@@ -25,6 +29,8 @@ private:
     int RunHeadless(engine::Engine& engine, const Script& script, ScriptPlayer& player);
     // --autopilot: frames until the autoplay driver has played its levels.
     int RunAutopilot(engine::Engine& engine);
+    // The comment at the top of a recording: how to replay it.
+    std::vector<std::string> ReplayHeader(const std::string& scene, int width, int height) const;
 
     RunnerOptions options_;
     std::string scriptName_;

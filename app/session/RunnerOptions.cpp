@@ -141,6 +141,8 @@ const std::vector<RunnerOptions::Flag>& RunnerOptions::Flags() {
         {"--scene", {"NAME"}, "scene to start (default: firstScene of the settings)", &Text<&RunnerOptions::scene>},
         {"--script", {"FILE"}, "play a script of timed inputs and calls", &Text<&RunnerOptions::scriptPath>},
         {"--trace", {"FILE"}, "write what happened as JSON lines", &Text<&RunnerOptions::tracePath>},
+        {"--record", {"FILE"}, "write what the player does in the window as a script to replay headless",
+         &Text<&RunnerOptions::recordPath>},
         {"--screenshot", {"FRAME", "FILE.png"}, "save the picture of that frame (fixed 1/fps steps)", &Screenshot},
         {"--size", {"WxH"}, "window size (1280x720)", &Size},
         {"--fullscreen", {}, "start in desktop fullscreen (F11 or Alt+Enter toggles it)",
@@ -215,6 +217,9 @@ bool RunnerOptions::Parse(const std::vector<std::string>& args, RunnerOptions& o
         return Fail(error, "--level, --skill and --report go with --autopilot");
     if (o.autopilot && !o.headless) return Fail(error, "--autopilot runs headless: add --headless");
     if (o.autopilot && !o.scriptPath.empty()) return Fail(error, "--autopilot plays without a --script");
+    if (o.headless && !o.recordPath.empty())
+        return Fail(error, "--record records a window run: leave out --headless (a recording is replayed with "
+                           "--headless --script FILE)");
     const auto maxFrames = static_cast<int64_t>(kMaxSeconds) * o.fps;
     if (o.frames && *o.frames > maxFrames)
         return Fail(error, "--frames " + std::to_string(*o.frames) + " is more than a day of game time at " +

@@ -27,6 +27,7 @@ struct RunnerOptions {
     std::string scene;      // empty: the first scene from the settings
     std::string scriptPath;
     std::string tracePath;
+    std::string recordPath; // --record: the window run's input is written there as a script
     std::optional<int64_t> screenshotFrame;
     std::string screenshotPath;
     int width = 1280;

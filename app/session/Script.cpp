@@ -32,10 +32,12 @@ std::string_view NextWord(std::string_view& rest) {
 }
 
 // Splits off the next argument: a word, or text in double quotes that may hold
-// spaces. False with `error` set for a quote that is not closed.
+// spaces. A lone `"` is the name of that key. False with `error` set for a quote
+// that is not closed.
 bool NextArg(std::string_view& rest, std::string_view& arg, std::string& error) {
     rest = Trim(rest);
-    if (rest.empty() || rest.front() != '"') {
+    const bool loneQuote = rest.size() >= 1 && rest.front() == '"' && (rest.size() == 1 || rest[1] == ' ' || rest[1] == '\t');
+    if (rest.empty() || rest.front() != '"' || loneQuote) {
         arg = NextWord(rest);
         return true;
     }
@@ -96,6 +98,18 @@ bool Finite(std::string_view text, float& out) { return Number(text, out) && std
 
 } // namespace
 
+bool ScriptAction::WritesInput() const {
+    switch (kind) {
+    case Kind::Axis:
+    case Kind::Press:
+    case Kind::Release:
+    case Kind::Key:
+    case Kind::Pointer:
+    case Kind::Wheel: return true;
+    default: return false;
+    }
+}
+
 bool Script::Load(const std::string& path, const ScriptInputs& inputs, Script& out, std::string& error) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
@@ -115,6 +129,7 @@ bool Script::Load(const std::string& path, const ScriptInputs& inputs, Script& o
 bool Script::Parse(const std::string& text, const std::string& name, const ScriptInputs& inputs, Script& out,
                    std::string& error) {
     out.actions_.clear();
+    out.stepsFrames_ = false;
     std::istringstream lines(text);
     std::string raw;
     int lineNo = 0;
@@ -132,6 +147,7 @@ bool Script::Parse(const std::string& text, const std::string& name, const Scrip
         std::string_view when = NextWord(rest);
         if (!Number(when, a.at) || !std::isfinite(a.at) || a.at < 0 || a.at > RunnerOptions::kMaxSeconds)
             return fail("expected a time in seconds " + RunnerOptions::MaxSecondsText() + ", got \"" + std::string(when) + "\"");
+        a.source = std::string(Trim(rest));
         std::string_view action = NextWord(rest);
         if (action.empty()) return fail("expected an action after the time");
 
@@ -222,11 +238,32 @@ bool Script::Parse(const std::string& text, const std::string& name, const Scrip
             a.kind = ScriptAction::Kind::Pointer;
             std::string_view x = NextWord(rest), y = NextWord(rest), state = NextWord(rest), button = NextWord(rest);
             // The mouse button: left (the default, also a finger), right or middle.
+            // Without a state the pointer only moves.
             a.button = button == "right" ? 1 : button == "middle" ? 2 : 0;
-            if (!Finite(x, a.x) || !Finite(y, a.y) || (state != "down" && state != "up") || !rest.empty() ||
-                !(button.empty() || button == "left" || button == "right" || button == "middle"))
-                return fail("expected: pointer X Y down|up [left|right|middle]");
+            a.moveOnly = state.empty();
+            if (!Finite(x, a.x) || !Finite(y, a.y) || (!a.moveOnly && state != "down" && state != "up") ||
+                !rest.empty() || !(button.empty() || button == "left" || button == "right" || button == "middle"))
+                return fail("expected: pointer X Y down|up [left|right|middle], or pointer X Y to move it");
             a.down = state == "down";
+        } else if (action == "wheel") {
+            a.kind = ScriptAction::Kind::Wheel;
+            std::string_view steps = NextWord(rest);
+            if (!Finite(steps, a.value) || a.value == 0.0f || !rest.empty())
+                return fail("expected: wheel STEPS (a number other than 0, positive scrolls away from the user)");
+        } else if (action == "screen") {
+            a.kind = ScriptAction::Kind::Screen;
+            std::string_view w = NextWord(rest), h = NextWord(rest);
+            if (!Number(w, a.width) || !Number(h, a.height) || !rest.empty() || a.width < 64 || a.height < 64 ||
+                a.width > 8192 || a.height > 8192)
+                return fail("expected: screen WIDTH HEIGHT (pixels, from 64 to 8192)");
+        } else if (action == "frame") {
+            a.kind = ScriptAction::Kind::Frame;
+            std::string_view step = NextWord(rest);
+            if (!Number(step, a.seconds) || !std::isfinite(a.seconds) || a.seconds < 0 || a.seconds > kMaxFrameSeconds ||
+                !rest.empty())
+                return fail("expected: frame SECONDS (the real time of the coming frame, from 0 to 1), got \"" +
+                            std::string(step) + "\"");
+            out.stepsFrames_ = true;
         } else if (action == "load") {
             a.kind = ScriptAction::Kind::Load;
             std::string_view scene;
@@ -241,7 +278,7 @@ bool Script::Parse(const std::string& text, const std::string& name, const Scrip
             if (!rest.empty()) return fail("quit takes no argument");
         } else {
             return fail("unknown action \"" + std::string(action) +
-                        "\" (expected call, tap, axis, press, release, key, pointer, print, load or quit)");
+                        "\" (expected call, tap, axis, press, release, key, pointer, wheel, screen, frame, print, load or quit)");
         }
         out.actions_.push_back(std::move(a));
     }

@@ -5,6 +5,9 @@
 // quotes (`axis "Mouse X" 0.5`). Every line is checked when the script is read
 // (actions, times, types, methods, fields, arguments, and the input names the
 // controls know), so a bad script stops before the run starts.
+//
+// A recorded run (fps --record) is such a script too: every frame's input, then
+// `frame SECONDS`, the real time that frame stepped, so a replay steps the same.
 #include <string>
 #include <vector>
 
@@ -19,20 +22,28 @@ struct FieldInfo;
 namespace app {
 
 struct ScriptAction {
-    enum class Kind { Call, Tap, Axis, Press, Release, Key, Pointer, Print, Load, Quit };
+    enum class Kind { Call, Tap, Axis, Press, Release, Key, Pointer, Wheel, Screen, Frame, Print, Load, Quit };
     int line = 0;
     double at = 0.0;
     Kind kind = Kind::Quit;
+    std::string source;  // the action and its arguments as written, without the time and comment
     std::string text;   // Type.Method / Type.field / path / input name / scene
     engine::NameId name = 0;  // the input name of axis, press, release and key
     const engine::TypeInfo* type = nullptr;
     const engine::MethodInfo* method = nullptr;
     const engine::FieldInfo* field = nullptr;
     engine::MethodArg arg;
-    float value = 0.0f;   // axis value
+    float value = 0.0f;   // axis value, wheel steps
     float x = 0.0f, y = 0.0f;
     bool down = false;
+    bool moveOnly = false;  // pointer: moves it, no button changes
     int button = 0;  // pointer: 0 left, 1 right, 2 middle
+    int width = 0, height = 0;  // screen
+    double seconds = 0.0;  // frame: the real time the coming frame steps
+
+    // Whether it writes the named inputs, the pointer or the wheel (what a
+    // recorder captures from the input state itself).
+    bool WritesInput() const;
 };
 
 // The named buttons and axes the controls define: the only names `press`,
@@ -55,9 +66,16 @@ public:
 
     const std::vector<ScriptAction>& actions() const { return actions_; }
     double LastTime() const { return actions_.empty() ? 0.0 : actions_.back().at; }
+    // Whether any `frame` action steps the frames (a recorded run): such a script
+    // runs headless until its actions are used up, one frame per `frame`.
+    bool stepsFrames() const { return stepsFrames_; }
+
+    // The longest frame a `frame` action may step, in seconds.
+    static constexpr double kMaxFrameSeconds = 1.0;
 
 private:
     std::vector<ScriptAction> actions_;
+    bool stepsFrames_ = false;
 };
 
 } // namespace app

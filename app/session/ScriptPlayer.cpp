@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "app/session/ScriptRecorder.h"
 #include "engine/core/Engine.h"
 #include "engine/registry/ContentError.h"
 #include "engine/registry/TypeInfo.h"
@@ -17,6 +18,13 @@ bool ScriptPlayer::RunDue(Engine& engine, bool& quit, std::string& error) {
     const double now = engine.time().realtimeSinceStartup;
     while (!quit && next_ < actions.size() && actions[next_].at <= now + 1e-9) {
         const ScriptAction& action = actions[next_];
+        if (action.kind == ScriptAction::Kind::Frame) {
+            step_ = action.seconds;
+            ++next_;
+            break;
+        }
+        // The frame and screen the recorder takes from the loop; the input from the input state.
+        if (recorder_ && !action.WritesInput() && action.kind != ScriptAction::Kind::Screen) recorder_->Action(action);
         std::string message;
         if (!Execute(engine, action, quit, message)) {
             error = name_ + ":" + std::to_string(action.line) + ": " + message;
@@ -25,6 +33,12 @@ bool ScriptPlayer::RunDue(Engine& engine, bool& quit, std::string& error) {
         ++next_;
     }
     return true;
+}
+
+std::optional<double> ScriptPlayer::TakeStep() {
+    std::optional<double> step = step_;
+    step_.reset();
+    return step;
 }
 
 namespace {
@@ -72,8 +86,14 @@ bool ScriptPlayer::Execute(Engine& engine, const ScriptAction& a, bool& quit, st
     case ScriptAction::Kind::Key: s.input.SetKey(a.name, a.down); return true;
     case ScriptAction::Kind::Pointer:
         s.input.SetPointer({a.x, a.y});
-        s.input.SetPointerButton(a.button, a.down);
+        if (!a.moveOnly) s.input.SetPointerButton(a.button, a.down);
         return true;
+    case ScriptAction::Kind::Wheel: s.input.AddWheel(a.value); return true;
+    case ScriptAction::Kind::Screen:
+        s.config.screenWidth = a.width;
+        s.config.screenHeight = a.height;
+        return true;
+    case ScriptAction::Kind::Frame: return true;  // taken by RunDue
     case ScriptAction::Kind::Load:
         // As the game loads a scene: single mode, at the end of the coming frame, and
         // every object kept alive across loads (the services) survives it.

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class InputListener;
+
 class InputState {
 public:
     void SetAxis(NameId name, float value);
@@ -29,23 +31,28 @@ public:
     bool anyKey() const { return anyHeld_ > 0; }
 
     // Pointer in screen pixels, origin at the bottom left.
-    void SetPointer(glm::vec2 position) { pointer_ = position; }
+    void SetPointer(glm::vec2 position);
     glm::vec2 pointer() const { return pointer_; }
     void SetPointerButton(int button, bool held);
     bool PointerButton(int button) const { return Bit(button, kHeld); }
     bool PointerButtonDown(int button) const { return Bit(button, kDown); }
     bool PointerButtonUp(int button) const { return Bit(button, kUp); }
-    void AddWheel(float delta) { wheel_ += delta; }
+    void AddWheel(float delta);
     float wheel() const { return wheel_; }
 
     // Clears the pressed/released-this-frame flags and the wheel.
     void EndFrame();
 
+    // Tells `listener` of every change written from now on (null: nobody). The
+    // listener must outlive its attachment.
+    void SetListener(InputListener* listener) { listener_ = listener; }
+    InputListener* listener() const { return listener_; }
+
 private:
     enum : uint8_t { kHeld = 1, kDown = 2, kUp = 4 };
     static bool Flag(const std::vector<uint8_t>& v, NameId n, uint8_t f) { return n < v.size() && (v[n] & f); }
     bool Bit(int b, uint8_t f) const { return b >= 0 && b < 3 && (pointerButtons_[b] & f); }
-    static void Set(std::vector<uint8_t>& v, NameId n, bool held, std::vector<NameId>& touched, int& anyHeld);
+    static bool Set(std::vector<uint8_t>& v, NameId n, bool held, std::vector<NameId>& touched, int& anyHeld);
 
     std::vector<float> axes_;
     std::vector<uint8_t> buttons_;
@@ -55,6 +62,7 @@ private:
     glm::vec2 pointer_{0.0f};
     uint8_t pointerButtons_[3] = {0, 0, 0};
     float wheel_ = 0.0f;
+    InputListener* listener_ = nullptr;
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/physics/CharacterMotor.h"
+#include "engine/physics/ExactRayTest.h"
 #include "engine/physics/PhysicsQueryCollectors.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
@@ -41,7 +42,7 @@ public:
         RayCollector cb(impl_, ~0u, false, f, t, distance);
         cb.self = &object_;
         cb.selfCollider = collider_;
-        impl_.world.rayTest(f, t, cb);
+        ExactRayTest(impl_.world, f, t, cb);
         if (!cb.closest) return std::nullopt;
         return CharacterMotor::Hit{cb.closest->distance, cb.closest->point, cb.closest->normal};
     }

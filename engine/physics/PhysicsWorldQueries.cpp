@@ -10,6 +10,7 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
+#include "engine/physics/ExactRayTest.h"
 #include "engine/physics/PhysicsQueryCollectors.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
@@ -58,7 +59,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::
     if (!PrepareQuery("Raycast", origin, direction, maxDistance, dir, length)) return std::nullopt;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     RayCollector cb(*impl_, layerMask, hitTriggers, from, to, length);
-    impl_->world.rayTest(from, to, cb);
+    physics_internal::ExactRayTest(impl_->world, from, to, cb);
     return cb.closest;
 }
 
@@ -79,7 +80,7 @@ void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     RayCollector cb(*impl_, layerMask, hitTriggers, from, to, length);
     cb.all = &hits;
-    impl_->world.rayTest(from, to, cb);
+    physics_internal::ExactRayTest(impl_->world, from, to, cb);
     std::sort(hits.begin(), hits.end(), [](const RayHit& x, const RayHit& y) {
         return std::tie(x.distance, x.collider.index) < std::tie(y.distance, y.collider.index);
     });

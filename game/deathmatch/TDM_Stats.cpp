@@ -70,11 +70,14 @@ void TDM_Stats::FillBoard() {
     totalKilledSoldierByPlayer = EstimatedPlayerKills(killLimit, totalKilledSoldierByComp);
     if (totalKilledSoldierByPlayer > kNoBonusUpTo) totalReward += kBonusPerKill * totalKilledSoldierByPlayer;
 
-    if (StoreManager* wallet = StoreManager::Instance()) wallet->addCoins(totalReward);
-
-    if (!engine::PlayerPrefs::HasKey(PrefKeys::PName))
-        engine::PlayerPrefs::SetString(PrefKeys::PName,
-                                       "Player0" + std::to_string(engine::Random::Range(kNameNumberMin, kNameNumberMax + 1)));
+    {
+        // The reward and the player's first name are one result in the save file.
+        engine::PlayerPrefs::Batch batch;
+        if (StoreManager* wallet = StoreManager::Instance()) wallet->addCoins(totalReward);
+        if (!engine::PlayerPrefs::HasKey(PrefKeys::PName))
+            engine::PlayerPrefs::SetString(
+                PrefKeys::PName, "Player0" + std::to_string(engine::Random::Range(kNameNumberMin, kNameNumberMax + 1)));
+    }
     if (!companionData.empty() && companionData[0]) {
         companionData[0]->Name = engine::PlayerPrefs::GetString(PrefKeys::PName);
         companionData[0]->kills = totalKilledSoldierByPlayer;

@@ -50,6 +50,9 @@ void WeaponsStoreController::Awake() {
     // catalogue entries that have no key yet.
     engine::SingleCopy<WeaponsStoreController>::Keep(*this, _Instance, ObjCreated);
 
+    // The first run's values go into the save file together: its marker never without
+    // the starter weapon, also when the game is killed in the middle.
+    engine::PlayerPrefs::Batch batch;
     // Runs at every start, so weapons added to the catalogue later begin not owned.
     for (const Weapons& w : AllWeapons)
         if (!engine::PlayerPrefs::HasKey(w.WeaponName))
@@ -86,6 +89,7 @@ void WeaponsStoreController::PurchaseWeapon(const std::string& WeaponName) {
 }
 
 void WeaponsStoreController::UnlockAllWeapons() {
+    engine::PlayerPrefs::Batch batch; // every weapon or none
     for (const Weapons& w : AllWeapons) PurchaseWeapon(w.WeaponName);
 }
 
@@ -135,6 +139,8 @@ bool WeaponsStoreController::GrenadeThrown() {
 
 void WeaponsStoreController::Testing() {
     if (engine::PlayerPrefs::GetString(PrefKeys::RemoveAds) == PrefKeys::Values::True) return;
+    // "remove_ads" alone would keep this from ever unlocking the weapons: both or neither.
+    engine::PlayerPrefs::Batch batch;
     engine::PlayerPrefs::SetString(PrefKeys::RemoveAds, PrefKeys::Values::True);
     UnlockAllWeapons();
 }

@@ -107,6 +107,8 @@ void BaseUI::PayReward() {
     StoreManager* wallet = StoreManager::Instance();
     if (!wallet) return;
     rewardPaid_ = true;
+    // Cash and experience of one result reach the save file together.
+    engine::PlayerPrefs::Batch batch;
     paidCoins_ = static_cast<int>(totalReward);
     paidXp_ = static_cast<int>(totalXp);
     wallet->addCoins(paidCoins_);

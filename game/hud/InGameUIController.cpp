@@ -317,11 +317,16 @@ engine::Routine InGameUIController::MissionCompleted() {
     engine::Handle<InGameUIController> self(this);
     co_await engine::WaitForSeconds(kCompletedDelay);
     if (!self) co_return;
-    if (MissionManager* catalogue = MissionManager::Instance()) {
-        catalogue->CurrentMenu = "MissionSelection";
-        catalogue->SetNextLevel();
+    // The next level's unlock and the reward the result panel pays as it opens reach
+    // the save file together: a kill in between leaves neither.
+    {
+        engine::PlayerPrefs::Batch batch;
+        if (MissionManager* catalogue = MissionManager::Instance()) {
+            catalogue->CurrentMenu = "MissionSelection";
+            catalogue->SetNextLevel();
+        }
+        ShowResult("Complete");
     }
-    ShowResult("Complete");
 }
 
 engine::Routine InGameUIController::LevelFailed() {

@@ -191,3 +191,78 @@ TEST(PhysicsQuery, RejectsMalformedInput) {
     EXPECT_THROW(world.OverlapSphere({0, 0, 0}, -1.0f, ~0u, out), std::invalid_argument);
     EXPECT_FALSE(world.Raycast({0, 0, 0}, {1, 0, 0}, -5.0f).has_value());
 }
+
+// Rays meet boxes, spheres and capsules (alone, turned, or children of one body) where
+// the shapes really are: distances and normals to a tenth of a millimetre, a ray that
+// starts inside a shape passes out of it, and the child that was hit is the one reported.
+TEST(PhysicsQuery, RaysMeetShapesExactly) {
+    PhysicsWorld world;
+    const glm::quat turned = glm::angleAxis(0.5f, glm::normalize(glm::vec3(0, 1, 1)));
+    ColliderId sphere = AddSphere(world, BodyType::Static, {0, 0, 0}, 1.0f).collider;
+    ColliderId box = AddBox(world, BodyType::Static, {0, 0, 10}, {2, 4, 6}, 0, false, 0, turned).collider;
+    auto addCapsule = [&](glm::vec3 at, int axis) {
+        BodyDesc bd;
+        bd.type = BodyType::Static;
+        bd.position = at;
+        BodyId b = world.CreateBody(bd);
+        ColliderDesc cd;
+        cd.shape = ColliderShape::Capsule;
+        cd.radius = 0.5f;
+        cd.height = 3.0f;  // cylinder of 2 between the caps
+        cd.direction = axis;
+        return world.AddCollider(b, cd);
+    };
+    ColliderId upright = addCapsule({0, 0, 20}, 1);
+    ColliderId lying = addCapsule({0, 0, 30}, 0);
+    ColliderId left, right;
+    {
+        BodyDesc bd;
+        bd.position = {0, 0, 40};
+        bd.useGravity = false;
+        BodyId b = world.CreateBody(bd);
+        ColliderDesc cd;
+        cd.center = {-1.5f, 0, 0};
+        left = world.AddCollider(b, cd);
+        cd.center = {1.5f, 0, 0};
+        right = world.AddCollider(b, cd);
+    }
+    // The turned box's face that a ray along -x meets first, worked out by hand: the
+    // box's +x face normal turned.
+    const glm::vec3 boxNormal = turned * glm::vec3(1, 0, 0);
+
+    struct Case {
+        const char* name;
+        glm::vec3 origin, dir;
+        std::optional<ColliderId> expect;
+        float distance;
+        glm::vec3 normal;
+    };
+    const float side = std::sqrt(1.0f - 0.2f * 0.2f - 0.1f * 0.1f);
+    const Case cases[] = {
+        {"sphere off centre", {-5, 0.2f, 0.1f}, {1, 0, 0}, sphere, 5 - side, {-side, 0.2f, 0.1f}},
+        {"sphere grazed", {-5, 0.999f, 0}, {1, 0, 0}, sphere, 5 - std::sqrt(1 - 0.999f * 0.999f),
+         {-std::sqrt(1 - 0.999f * 0.999f), 0.999f, 0}},
+        {"sphere missed", {-5, 1.001f, 0}, {1, 0, 0}, std::nullopt, 0, {}},
+        {"start inside the sphere", {0.2f, 0.1f, 0}, {1, 0, 0}, std::nullopt, 0, {}},
+        {"capsule side", {-5, 0.3f, 20.1f}, {1, 0, 0}, upright, 5 - std::sqrt(0.25f - 0.01f),
+         {-std::sqrt(0.25f - 0.01f) / 0.5f, 0, 0.1f / 0.5f}},
+        {"capsule top cap", {0, 5, 20}, {0, -1, 0}, upright, 5 - 1.5f, {0, 1, 0}},
+        {"capsule cap off its axis", {0.3f, 5, 20}, {0, -1, 0}, upright, 5 - (1 + 0.4f), {0.6f, 0.8f, 0}},
+        {"capsule along x, end on", {5, 0, 30}, {-1, 0, 0}, lying, 5 - 1.5f, {1, 0, 0}},
+        {"start inside the capsule", {0, 0.9f, 20}, {0, 1, 0}, std::nullopt, 0, {}},
+        {"turned box", glm::vec3(0, 0, 10) + boxNormal * 5.0f, -boxNormal, box, 4, boxNormal},
+        {"right child of a body", {5, 0, 40}, {-1, 0, 0}, right, 3, {1, 0, 0}},
+        {"left child from below", {-1.5f, -5, 40}, {0, 1, 0}, left, 4.5f, {0, -1, 0}},
+        {"between the children", {0, -5, 40}, {0, 1, 0}, std::nullopt, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hit = world.Raycast(c.origin, c.dir, 50);
+        ASSERT_EQ(hit.has_value(), c.expect.has_value());
+        if (!hit) continue;
+        EXPECT_EQ(hit->collider, *c.expect);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+        EXPECT_NEAR(glm::distance(hit->normal, glm::normalize(c.normal)), 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::distance(hit->point, c.origin + glm::normalize(c.dir) * c.distance), 0.0f, 1e-4f);
+    }
+}
