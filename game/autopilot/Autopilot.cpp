@@ -71,6 +71,8 @@ void Autopilot::Reflect(engine::TypeBuilder<Autopilot>& t) {
         .Field("coverHealth", &Autopilot::coverHealth)
         .Field("crowdHealth", &Autopilot::crowdHealth)
         .Field("coverTime", &Autopilot::coverTime)
+        .Field("crowdHitWindow", &Autopilot::crowdHitWindow)
+        .Field("keepAwayRange", &Autopilot::keepAwayRange)
         .Field("zoomRange", &Autopilot::zoomRange)
         .Field("goalRadius", &Autopilot::goalRadius)
         .Field("grenadeRange", &Autopilot::grenadeRange)
@@ -348,7 +350,8 @@ void Autopilot::Update() {
     const bool dry = gun && gun->usesAmmo() && gun->kind != kits::WeaponKind::Rocket && gun->ammo > 0 &&
                      (gun->bulletsLeft == 0 || gun->isReloading() || gun->bulletsLeft < gun->bulletsPerClip / 5);
     const bool hurt = health < coverHealth && health < healthAtCoverEnd_ - 10.0f;
-    const bool crowded = seenCount_ >= 3 && health <= crowdHealth;
+    const bool crowded = seenCount_ >= 3 && health <= crowdHealth &&
+                         (crowdHitWindow <= 0.0f || now - hurtAt_ < crowdHitWindow);
     // Where the level keeps the player standing the stick is gone from the HUD: no cover then.
     const InGameUIController* hud = controller ? controller->ref_InGameUIController.get() : nullptr;
     const bool canMove = !(hud && hud->JoyStick && !hud->JoyStick->activeInHierarchy());
@@ -392,6 +395,7 @@ void Autopilot::Update() {
         else if (hasGoal_ && goalUrgent_ && !AtGoal())
             Walk(now, dt, goalObject_ ? goalObject_->transform().position() : goal_, false);
         else if (targetDistance > tune.closeInRange) Walk(now, dt, targetPoint_, false);
+        else if (canMove && tune.takesCover && targetDistance < keepAwayRange) BackAway(now);
         else StandStill();
         UseWeapons(now, true);
         return;
@@ -798,6 +802,22 @@ void Autopilot::Walk(double now, float dt, const glm::vec3& destination, bool lo
         if (camera_) view.y = camera_->transform().position().y;
         TurnTowards(view, dt, tune.turnRate * 0.6f);
     }
+    Unstick(now);
+}
+
+void Autopilot::BackAway(double now) {
+    // Steps back from the target along the mesh, still facing it: the soldiers see and hit
+    // less far than the player, so distance is safety.
+    const glm::vec3 me = transform().position();
+    glm::vec3 away = me - targetPoint_;
+    away.y = 0.0f;
+    if (glm::length(away) < 1e-3f) return StandStill();
+    const glm::vec3 want = me + glm::normalize(away) * 4.0f;
+    if (const engine::NavMesh* mesh = engine::NavigationWorld::Current().system().navMesh(); mesh && mesh->IsValid()) {
+        engine::NavRaycastHit hit;
+        if (mesh->Raycast(me, want, hit) && hit.distance < 1.0f) return StandStill();  // a wall behind
+    }
+    Steer(want, 1.0f);
     Unstick(now);
 }
 

@@ -72,6 +72,8 @@ public:
     float coverHealth = 50.0f;     // below these hit points it takes cover
     float crowdHealth = 80.0f; // with this little or less, several enemies in sight send it to cover
     float coverTime = 6.0f;        // seconds it stays in cover at most
+    float crowdHitWindow = 1.5f;   // crowded cover only when hit this recently (seconds; 0: any time)
+    float keepAwayRange = 24.0f;   // backs away from a target nearer than this while fighting (0: never)
     float zoomRange = 8.0f;        // zooms at targets farther than this
     float goalRadius = 1.5f;       // default arrival radius
     float grenadeRange = 25.0f;    // throws grenades at groups nearer than this
@@ -171,6 +173,7 @@ private:
     float GrenadePitchFor(float distance) const;
     bool RocketWorthIt() const;
     bool RocketsLeft() const;
+    void BackAway(double now);
     void CountShots();
 
     // References (resolved in Start, found again when they went away).
