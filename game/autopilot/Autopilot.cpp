@@ -76,6 +76,7 @@ void Autopilot::Reflect(engine::TypeBuilder<Autopilot>& t) {
         .Field("zoomRange", &Autopilot::zoomRange)
         .Field("goalRadius", &Autopilot::goalRadius)
         .Field("grenadeRange", &Autopilot::grenadeRange)
+        .Field("rocketRange", &Autopilot::rocketRange)
         .Field("grenadeGroup", &Autopilot::grenadeGroup)
         .Field("hunt", &Autopilot::hunt)
         .Field("state", &Autopilot::state)
@@ -702,7 +703,7 @@ void Autopilot::Fight(double now, float dt) {
     }
     aimError_ += (aimErrorGoal_ - aimError_) * std::min(1.0f, dt * 6.0f);
     const glm::vec3 eye = cam->transform().position();
-    glm::vec3 point = targetPoint_;
+    glm::vec3 point = targetPoint_ + RocketLead(now, eye);
     if (const kits::AISoldier* soldier = target_ ? target_->GetComponent<kits::AISoldier>() : nullptr;
         soldier && glm::length(point - eye) < tune.headshotRange)
         point.y += soldier->eyeHeight - soldier->chestHeight;  // close enough for the head
@@ -728,7 +729,7 @@ void Autopilot::Fight(double now, float dt) {
     const bool onAim = offYaw < tune.fireCone && offPitch < tune.fireCone * 1.5f;
     kits::WeaponBehavior* w = weapons_ ? weapons_->CurrentWeapon() : nullptr;
     const bool canFire = w && !w->isReloading() && !aimingGrenade_ && !grenadeHeld_ &&
-                         (w->kind != kits::WeaponKind::Rocket || targetIsVehicle_ || targetDistance > 8.0f) &&
+                         (w->kind != kits::WeaponKind::Rocket || RocketShotReady()) &&
                          !HostageInLine();
     if (onAim && canFire && now >= burstRestUntil_) {
         // Automatic weapons are held in short bursts; others are tapped.
@@ -922,6 +923,39 @@ bool Autopilot::RocketWorthIt() const {
     if (!target_) return false;
     if (targetIsVehicle_) return true;
     return targetDistance > 12.0f && GroupAround(targetPoint_, 5.0f) >= 3;
+}
+
+bool Autopilot::RocketShotReady() const {
+    // A rocket flies slowly: at a vehicle only once it is near enough to be hit where it
+    // is (a helicopter hovering, a truck at its firing point), at soldiers not at arm's length.
+    // A moving one is led, so its motion is watched first; one standing still is hit farther off.
+    if (targetIsVehicle_)
+        return leadBody_ && leadBody_.get() == target_.get() && leadAt_ - leadSince_ >= 0.5 &&
+               (targetDistance <= rocketRange ||
+                (glm::length(leadVelocity_) < 1.0f && targetDistance <= 1.5f * rocketRange));
+    return targetDistance > 8.0f;
+}
+
+glm::vec3 Autopilot::RocketLead(double now, const glm::vec3& eye) {
+    // A vehicle's motion, watched over a few tenths of a second, and where it will be when
+    // a rocket fired now arrives (a person leads a moving helicopter the same way).
+    if (!targetIsVehicle_ || !leadBody_ || target_.get() != leadBody_.get()) {
+        leadBody_ = targetIsVehicle_ ? target_ : engine::Handle<engine::GameObject>{};
+        leadFrom_ = targetPoint_;
+        leadVelocity_ = glm::vec3(0.0f);
+        leadAt_ = leadSince_ = now;
+        return glm::vec3(0.0f);
+    }
+    if (now - leadAt_ >= 0.25) {
+        const glm::vec3 v = (targetPoint_ - leadFrom_) / static_cast<float>(now - leadAt_);
+        leadVelocity_ = glm::length(leadVelocity_) > 0.0f ? glm::mix(leadVelocity_, v, 0.5f) : v;
+        leadFrom_ = targetPoint_;
+        leadAt_ = now;
+    }
+    const kits::WeaponBehavior* w = weapons_ ? weapons_->CurrentWeapon() : nullptr;
+    if (!w || w->kind != kits::WeaponKind::Rocket || w->projectileSpeed <= 0.0f) return glm::vec3(0.0f);
+    const float flight = glm::length(targetPoint_ - eye) / w->projectileSpeed;
+    return leadVelocity_ * flight;
 }
 
 float Autopilot::GrenadePitchFor(float distance) const {

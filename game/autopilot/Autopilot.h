@@ -78,6 +78,7 @@ public:
     float goalRadius = 1.5f;       // default arrival radius
     float grenadeRange = 25.0f;    // throws grenades at groups nearer than this
     int grenadeGroup = 3;          // enemies seen together that are worth a grenade
+    float rocketRange = 62.0f;     // fires rockets at moving vehicles nearer than this, leading them
     bool hunt = true;              // with nothing else to do, walk towards live enemies
 
     // --- Read-outs (registered by name) ------------------------------------------------
@@ -174,6 +175,8 @@ private:
     bool RocketWorthIt() const;
     bool RocketsLeft() const;
     void BackAway(double now);
+    bool RocketShotReady() const;
+    glm::vec3 RocketLead(double now, const glm::vec3& eye);
     void CountShots();
 
     // References (resolved in Start, found again when they went away).
@@ -249,6 +252,10 @@ private:
     double grenadeThrownAt_ = -100.0;
     bool grenadeHeld_ = false;
     double rocketSwitchAt_ = -10.0;
+    engine::Handle<engine::GameObject> leadBody_;  // the vehicle whose motion is tracked for a rocket's lead
+    glm::vec3 leadFrom_{0.0f}, leadVelocity_{0.0f};
+    double leadAt_ = -10.0;
+    double leadSince_ = -10.0;
     double nextVehicleScan_ = 0.0;
     double reloadAt_ = -10.0;
     double weaponSwitchAt_ = -10.0;
