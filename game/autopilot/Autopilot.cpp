@@ -926,13 +926,16 @@ bool Autopilot::RocketWorthIt() const {
 }
 
 bool Autopilot::RocketShotReady() const {
-    // A rocket flies slowly: at a vehicle only once it is near enough to be hit where it
-    // is (a helicopter hovering, a truck at its firing point), at soldiers not at arm's length.
-    // A moving one is led, so its motion is watched first; one standing still is hit farther off.
-    if (targetIsVehicle_)
-        return leadBody_ && leadBody_.get() == target_.get() && leadAt_ - leadSince_ >= 0.5 &&
-               (targetDistance <= rocketRange ||
-                (glm::length(leadVelocity_) < 1.0f && targetDistance <= 1.5f * rocketRange));
+    // A vehicle is led, so its motion is watched first. A truck keeps its speed on the road
+    // and is led at any range; a helicopter slows as it closes in, so it is fired at only
+    // once near (nearly hovering), or farther off while it stands still. Soldiers not at
+    // arm's length.
+    if (targetIsVehicle_) {
+        if (!leadBody_ || leadBody_.get() != target_.get() || leadAt_ - leadSince_ < 0.5) return false;
+        if (!leadBody_->GetComponent<HeliController>()) return true;
+        return targetDistance <= rocketRange ||
+               (glm::length(leadVelocity_) < 1.0f && targetDistance <= 1.5f * rocketRange);
+    }
     return targetDistance > 8.0f;
 }
 

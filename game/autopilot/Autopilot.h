@@ -78,7 +78,7 @@ public:
     float goalRadius = 1.5f;       // default arrival radius
     float grenadeRange = 25.0f;    // throws grenades at groups nearer than this
     int grenadeGroup = 3;          // enemies seen together that are worth a grenade
-    float rocketRange = 62.0f;     // fires rockets at moving vehicles nearer than this, leading them
+    float rocketRange = 62.0f;     // fires rockets at a moving helicopter nearer than this, leading it
     bool hunt = true;              // with nothing else to do, walk towards live enemies
 
     // --- Read-outs (registered by name) ------------------------------------------------
