@@ -4,6 +4,7 @@
 // at skill 0 it hardly reacts, misses and the soldiers kill the player.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -212,6 +213,37 @@ TEST(Autopilot, WalksToTheGoalItIsGiven) {
                          << yard.player->transform().position().z;
     yard.pilot->ClearGoal();
     EXPECT_FALSE(yard.pilot->HasGoal());
+}
+
+TEST(Autopilot, BacksAwayFromASoldierNearerThanItsKeepAwayRange) {
+    // One soldier 8 m ahead in the open: with a keep-away range the player steps back
+    // (south, away from it) while it fights; without one it stands its ground.
+    struct Case {
+        float keepAway;
+        bool backsAway;
+    };
+    for (const Case c : {Case{24.0f, true}, Case{0.0f, false}}) {
+        SCOPED_TRACE(c.keepAway);
+        Yard yard(ShippedSkill());
+        for (auto& s : yard.soldiers) engine::Destroy(&s->gameObject());
+        yard.soldiers.clear();
+        engine::GameObject* s = engine::Instantiate(engine::Resources::Load("Kits/Soldier_Enemy"),
+                                                    glm::vec3(0.0f, 0.0f, -8.0f),
+                                                    glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
+        yard.soldiers.emplace_back(s->GetComponent<kits::SoldierHealth>());
+        yard.pilot->keepAwayRange = c.keepAway;
+        yard.engine.Frame(kFrame);
+        const glm::vec3 start = yard.player->transform().position();
+        bool fought = false;
+        for (int i = 0; i < static_cast<int>(2.5 / kFrame) && yard.Alive() > 0 && !yard.PlayerDead(); ++i) {
+            yard.engine.Frame(kFrame);
+            fought |= !yard.pilot->targetName.empty();
+        }
+        EXPECT_TRUE(fought) << "the soldier was never its target";
+        const float back = start.z - yard.player->transform().position().z;
+        if (c.backsAway) EXPECT_GT(back, 1.5f);
+        else EXPECT_LT(std::abs(back), 0.5f);
+    }
 }
 
 TEST(AutopilotTuning, LowerSkillIsSlowerAndLessAccurate) {
