@@ -396,7 +396,8 @@ void Autopilot::Update() {
         else if (hasGoal_ && goalUrgent_ && !AtGoal())
             Walk(now, dt, goalObject_ ? goalObject_->transform().position() : goal_, false);
         else if (targetDistance > tune.closeInRange) Walk(now, dt, targetPoint_, false);
-        else if (canMove && tune.takesCover && targetDistance < keepAwayRange) BackAway(now);
+        else if (canMove && tune.takesCover && !(hasGoal_ && goalUrgent_) && targetDistance < keepAwayRange)
+            BackAway(now);  // an urgent goal reached holds its ground
         else StandStill();
         UseWeapons(now, true);
         return;
