@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay/AutoplayCommand.h"
 #include "app/runner/ContentValidator.h"
 #include "app/runner/Runner.h"
 #include "engine/prefs/PrefsCommand.h"
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "validate")
         return app::ContentValidator::Command({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "autoplay")
+        return app::AutoplayCommand::Run({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (!args.empty() && args[0] == "prefs")
         return engine::PrefsCommand::Run({args.begin() + 1, args.end()}, std::cout, std::cerr);
     app::RunnerOptions options;

@@ -13,6 +13,7 @@ void RegisterGameTypes() {
     RegisterWeaponsTypes();
     RegisterDeathmatchTypes();
     RegisterAdsTypes();
+    RegisterAutopilotTypes();
 }
 
 } // namespace game

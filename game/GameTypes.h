@@ -13,4 +13,5 @@ void RegisterEnemiesTypes();
 void RegisterWeaponsTypes();
 void RegisterDeathmatchTypes();
 void RegisterAdsTypes();
+void RegisterAutopilotTypes();
 } // namespace game

@@ -20,6 +20,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/registry/ContentError.h"
 #include "engine/runtime/Services.h"
+#include "game/autopilot/AutoplayDriver.h"
 
 namespace app {
 
@@ -109,7 +110,8 @@ int Runner::Run() {
         services.trace.Event("run", {{"scene", scene}, {"seed", options_.seed}, {"fps", options_.fps}});
         services.scenes.LoadNow(scene);
         int code = desktop ? desktop->Run(player, recorder.IsOpen() ? &recorder : nullptr)
-                           : RunHeadless(engine, script, player);
+                   : options_.autopilot ? RunAutopilot(engine)
+                                        : RunHeadless(engine, script, player);
         engine.Shutdown();
         return code;
     } catch (const ContentError& e) {
@@ -119,6 +121,31 @@ int Runner::Run() {
         std::cerr << "fps: error: " << e.what() << "\n";
         return 1;
     }
+}
+
+int Runner::RunAutopilot(Engine& engine) {
+    game::AutoplaySettings settings;
+    settings.levels = options_.levels;
+    settings.skill = options_.skill;
+    settings.reportPath = options_.reportPath;
+    settings.levelTimeout = options_.levelTimeout;
+    settings.seed = options_.seed;
+    game::AutoplayDriver* created = game::AutoplayDriver::Create(settings);
+    const Handle<game::AutoplayDriver> driver(created);
+    // As fast as the CPU allows: fixed steps of 1/fps game time, no waiting. The driver
+    // ends every level by its result or its timeout, so the loop ends with it.
+    const double dt = 1.0 / options_.fps;
+    while (driver && !driver->finished() && !engine.services().app.quitRequested) engine.Frame(dt);
+    std::fflush(stdout);
+    if (!driver) {
+        std::cerr << "fps: the autoplay driver was destroyed before it finished\n";
+        return game::AutoplayDriver::kExitCheckFailed;
+    }
+    if (!driver->finished()) {
+        std::cerr << "fps: the game quit before the autopilot finished its levels\n";
+        return game::AutoplayDriver::kExitCheckFailed;
+    }
+    return driver->exitCode();
 }
 
 int Runner::RunHeadless(Engine& engine, const Script& script, ScriptPlayer& player) {

@@ -27,6 +27,8 @@ public:
 
 private:
     int RunHeadless(engine::Engine& engine, const Script& script, ScriptPlayer& player);
+    // --autopilot: frames until the autoplay driver has played its levels.
+    int RunAutopilot(engine::Engine& engine);
     // The comment at the top of a recording: how to replay it.
     std::vector<std::string> ReplayHeader(const std::string& scene, int width, int height) const;
 

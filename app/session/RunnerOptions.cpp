@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/autopilot/AutoplayDriver.h"
+
 namespace app {
 
 namespace {
@@ -87,6 +89,39 @@ bool Size(RunnerOptions& o, const Values& v, std::string& error) {
     return true;
 }
 
+bool Skill(RunnerOptions& o, const Values& v, std::string& error) {
+    float s = 0;
+    if (!ParseNumber(v[0], s) || !std::isfinite(s) || s < 0 || s > 1)
+        return Fail(error, "--skill takes a number from 0 to 1, got \"" + v[0] + "\"");
+    o.skill = s;
+    return true;
+}
+
+// A comma-separated list of level names, each one the driver knows.
+bool Levels(RunnerOptions& o, const Values& v, std::string& error) {
+    const std::string& text = v[0];
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t comma = std::min(text.find(',', from), text.size());
+        std::string name = text.substr(from, comma - from);
+        if (!game::AutoplayDriver::Resolve(name))
+            return Fail(error, "--level: unknown level \"" + name + "\"; the levels are " +
+                                   game::AutoplayDriver::LevelNamesText());
+        o.levels.push_back(std::move(name));
+        from = comma + 1;
+    }
+    return true;
+}
+
+bool LevelTimeout(RunnerOptions& o, const Values& v, std::string& error) {
+    double s = 0;
+    if (!ParseNumber(v[0], s) || !std::isfinite(s) || s <= 0 || s > RunnerOptions::kMaxSeconds)
+        return Fail(error, "--level-timeout takes a number of game seconds above 0, at most 86400 (a day), got \"" +
+                               v[0] + "\"");
+    o.levelTimeout = s;
+    return true;
+}
+
 } // namespace
 
 std::string RunnerOptions::MaxSecondsText() {
@@ -112,6 +147,14 @@ const std::vector<RunnerOptions::Flag>& RunnerOptions::Flags() {
         {"--size", {"WxH"}, "window size (1280x720)", &Size},
         {"--fullscreen", {}, "start in desktop fullscreen (F11 or Alt+Enter toggles it)",
          &Switch<&RunnerOptions::fullscreen>},
+        {"--autopilot", {}, "the autopilot plays the --level names through the menus (with --headless)",
+         &Switch<&RunnerOptions::autopilot>},
+        {"--skill", {"S"}, "autopilot skill from 0 (hardly reacts) to 1 (default: its template's)", &Skill},
+        {"--level", {"NAME[,NAME...]"}, "levels to play: Level_1..Level_12, Bonus_1..Bonus_3, Easy_TDM, Medium_TDM, Hard_TDM",
+         &Levels},
+        {"--report", {"FILE"}, "autopilot report as JSON lines (start, one line per level, end)",
+         &Text<&RunnerOptions::reportPath>},
+        {"--level-timeout", {"S"}, "game seconds a level may take before it counts as timed out (600)", &LevelTimeout},
         {"--version", {}, "print the version and exit", &Switch<&RunnerOptions::version>},
         {"--help", {}, "print this help and exit", &Switch<&RunnerOptions::help>, "-h"},
     };
@@ -129,6 +172,7 @@ std::string RunnerOptions::Help() {
         {"fps prefs list [--prefs PATH]", "print every saved key with its type and value"},
         {"fps prefs get KEY [--prefs PATH]", "print the value saved for KEY"},
         {"fps prefs set KEY TYPE VALUE [--prefs PATH]", "save a value; TYPE is int, float or string"},
+        {"fps autoplay [LEVELS] [FLAGS]", "the autopilot plays levels in parallel runs (fps autoplay --help)"},
     };
     std::vector<Line> flags;
     for (const Flag& f : Flags()) {
@@ -168,6 +212,11 @@ bool RunnerOptions::Parse(const std::vector<std::string>& args, RunnerOptions& o
     }
     if (o.frames && o.seconds) return Fail(error, "give either --frames or --seconds, not both");
     if (o.headless && o.screenshotFrame) return Fail(error, "--screenshot needs the window: leave out --headless");
+    if (o.autopilot && o.levels.empty()) return Fail(error, "--autopilot needs --level NAME[,NAME...]");
+    if (!o.autopilot && (!o.levels.empty() || o.skill || !o.reportPath.empty()))
+        return Fail(error, "--level, --skill and --report go with --autopilot");
+    if (o.autopilot && !o.headless) return Fail(error, "--autopilot runs headless: add --headless");
+    if (o.autopilot && !o.scriptPath.empty()) return Fail(error, "--autopilot plays without a --script");
     if (o.headless && !o.recordPath.empty())
         return Fail(error, "--record records a window run: leave out --headless (a recording is replayed with "
                            "--headless --script FILE)");

@@ -36,6 +36,14 @@ struct RunnerOptions {
     bool help = false;
     bool version = false;
 
+    // Autoplay child mode: the autopilot plays the named levels one after another
+    // through the menus, from this run's store and seed.
+    bool autopilot = false;
+    std::optional<float> skill;       // none: the autopilot template's skill
+    std::vector<std::string> levels;  // e.g. Level_3, Bonus_1, Easy_TDM
+    std::string reportPath;           // JSON lines: start, one per level, end
+    double levelTimeout = 600.0;      // game seconds from the objective tap to a result
+
     // One flag: its name, the values it takes (as shown in --help, empty for a
     // switch), one line on what it does, and how it is applied.
     struct Flag {

@@ -62,6 +62,18 @@ std::vector<GameObject*> ContentLoader::Build() {
     return roots_;
 }
 
+void ContentLoader::MoveComponents(GameObject& from, GameObject& to) {
+    const size_t first = to.components_.size();
+    for (std::unique_ptr<Component>& owned : from.components_) {
+        owned->owner_ = &to;
+        to.components_.push_back(std::move(owned));
+    }
+    from.components_.clear();
+    // Woken after all of them have moved, so each one's Awake finds the others.
+    Engine& engine = Engine::Current();
+    for (size_t i = first; i < to.components_.size(); ++i) engine.OnComponentAdded(*to.components_[i]);
+}
+
 GameObject* ContentLoader::BuildObject(const nlohmann::json& j, const JsonPath& at, GameObject* parent) {
     if (!j.is_object()) Fail(at, "expected an object");
     if (++objectCount_ > ContentLibrary::kMaxObjects)

@@ -35,6 +35,9 @@ public:
 
     // Detached roots of the file (exactly one for a resource template).
     std::vector<GameObject*> Build();
+    // Moves every component of the detached object `from` onto the live object `to`
+    // and runs their lifecycle there as AddComponent does.
+    static void MoveComponents(GameObject& from, GameObject& to);
 
     [[noreturn]] void FailAt(const std::string& pointer, std::string_view what) const override;
     void Defer(std::function<void()> fixup) override { fixups_.push_back(std::move(fixup)); }

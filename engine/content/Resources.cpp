@@ -46,4 +46,14 @@ GameObject* Instantiate(const Template* tmpl, const glm::vec3& position, const g
     return Build(tmpl, &position, &rotation, parent);
 }
 
+void AddComponentsFrom(const Template* tmpl, GameObject& target) {
+    if (!tmpl) return;
+    Engine& engine = Engine::Current();
+    ContentLoader loader(engine.Service<ContentLibrary>(), *tmpl);
+    GameObject* root = loader.Build().front();
+    engine.Service<Trace>().Event("add_components", {{"template", tmpl->name()}, {"object", target.name()}});
+    ContentLoader::MoveComponents(*root, target);
+    engine.DiscardDetached(root);
+}
+
 } // namespace engine

@@ -36,6 +36,12 @@ public:
 GameObject* Instantiate(const Template* tmpl, Transform* parent = nullptr);
 GameObject* Instantiate(const Template* tmpl, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent = nullptr);
+// Adds the components of the template's root, with their content fields, to a live
+// object; they wake as AddComponent's do (Awake at once when the object is active).
+// The root's name, tag, pose and children are not used, so its components should not
+// refer to its children. Null template: nothing. Errors in the template's content
+// throw a ContentError and leave the object as it was.
+void AddComponentsFrom(const Template* tmpl, GameObject& target);
 inline GameObject* Instantiate(const TemplateRef& ref, Transform* parent = nullptr) { return Instantiate(ref.tmpl, parent); }
 inline GameObject* Instantiate(const TemplateRef& ref, const glm::vec3& position, const glm::quat& rotation,
                                Transform* parent = nullptr) {

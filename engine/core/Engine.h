@@ -68,6 +68,10 @@ public:
     void DontDestroyOnLoad(GameObject& object);
     const std::vector<Transform*>& RootTransforms() const { return roots_; }
     size_t ObjectCount() const { return liveObjects_; }
+    // The live objects and components a single-mode scene load keeps: everything under
+    // roots kept alive (DontDestroyOnLoad), and anything registered outside the
+    // hierarchy. Growing from one scene to the next means objects outlive their use.
+    size_t KeptObjectCount() const;
 
     // Finding. Only objects active in the hierarchy are found.
     GameObject* FindByName(std::string_view nameOrPath) const;

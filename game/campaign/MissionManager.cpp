@@ -35,7 +35,8 @@ void MissionManager::Reflect(engine::TypeBuilder<MissionManager>& t) {
         .Field("CurrentMenu", &MissionManager::CurrentMenu)
         .StaticField("showRateUsPupRandomly", showRateUsPupRandomly)
         .Method("SetSelectedMission", &MissionManager::SetSelectedMission)
-        .Method("SetNextLevel", &MissionManager::SetNextLevel);
+        .Method("SetNextLevel", &MissionManager::SetNextLevel)
+        .Method("LevelUnlockedByWin", &MissionManager::LevelUnlockedByWin);
 }
 
 MissionManager* MissionManager::Instance() { return engine::SingleCopy<MissionManager>::Find(_Instance); }
@@ -123,17 +124,25 @@ bool MissionManager::CheckToSeeIfAnyLevelOneCleared() const {
     return false;
 }
 
-void MissionManager::SetNextLevel() {
+int MissionManager::LevelUnlockedByWin() const {
     const std::string mission = GetSelectedMission();
     // A mission the catalogue does not hold has no levels to advance through.
+    if (!Find(mission)) return -1;
+    const int unlocked = GetunLockedLevels(mission);
+    // Only a win of the newest unlocked level, not the last one, unlocks the next.
+    return unlocked == SelectedLevel && unlocked < GetTotalLevel(mission) - 1 ? unlocked + 1 : -1;
+}
+
+void MissionManager::SetNextLevel() {
+    const std::string mission = GetSelectedMission();
     if (!Find(mission)) return;
     const int unlocked = GetunLockedLevels(mission);
     const int total = GetTotalLevel(mission);
     const int selected = SelectedLevel;
-    if (unlocked == selected && unlocked < total - 1) {
+    if (const int next = LevelUnlockedByWin(); next >= 0) {
         // The newest unlocked level was won: unlock and select the next one.
-        SelectedLevel = unlocked + 1;
-        engine::PlayerPrefs::SetInt(mission, unlocked + 1);
+        SelectedLevel = next;
+        engine::PlayerPrefs::SetInt(mission, next);
     } else if (selected < unlocked && selected < total - 1) {
         // An older level was replayed: offer the one after it.
         SelectedLevel = selected + 1;

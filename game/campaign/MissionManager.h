@@ -59,6 +59,8 @@ public:
     bool CheckToSeeIfAnyLevelOneCleared() const;
     // Advances progression after the selected level was won.
     void SetNextLevel();
+    // The level a win of the selected level would unlock now (SetNextLevel's rule), or -1.
+    int LevelUnlockedByWin() const;
 
     static void Reflect(engine::TypeBuilder<MissionManager>& t);
 

@@ -54,6 +54,11 @@ public:
     // The player's estimated kills: the kill limit less the companions' kills, not below 0.
     static int EstimatedPlayerKills(int killLimit, int companionKills);
 
+    // What the filled board paid and its estimate of the player's kills.
+    bool filled() const { return filled_; }
+    int reward() const { return totalReward; }
+    int playerKills() const { return totalKilledSoldierByPlayer; }
+
     static void Reflect(engine::TypeBuilder<TDM_Stats>& t);
 
 private:

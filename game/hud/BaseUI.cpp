@@ -52,6 +52,8 @@ void BaseUI::Reflect(engine::TypeBuilder<BaseUI>& t) {
         .Field("totalXp", &BaseUI::totalXp)
         .Field("tempNum", &BaseUI::tempNum)
         .Field("rewardPaid", &BaseUI::rewardPaid_)
+        .Field("paidCoins", &BaseUI::paidCoins_)
+        .Field("paidXp", &BaseUI::paidXp_)
         .Method("GameStatusUI", &BaseUI::StartGameStatusUI)
         .Method("Resume", &BaseUI::Resume)
         .Method("Replay", &BaseUI::Replay)
@@ -107,8 +109,10 @@ void BaseUI::PayReward() {
     rewardPaid_ = true;
     // Cash and experience of one result reach the save file together.
     engine::PlayerPrefs::Batch batch;
-    wallet->addCoins(static_cast<int>(totalReward));
-    wallet->AddXP(static_cast<int>(totalXp));
+    paidCoins_ = static_cast<int>(totalReward);
+    paidXp_ = static_cast<int>(totalXp);
+    wallet->addCoins(paidCoins_);
+    wallet->AddXP(paidXp_);
 }
 
 bool BaseUI::CountStep(const engine::Handle<engine::Text>& label, float target, float step) {

@@ -48,8 +48,10 @@ public:
     void PlaytypeSound();
     void ShowRewardSecuessPopUp();
 
-    // Whether this panel has paid its reward (at most once).
+    // Whether this panel has paid its reward (at most once), and what it paid.
     bool rewardPaid() const { return rewardPaid_; }
+    int paidCoins() const { return paidCoins_; }
+    int paidXp() const { return paidXp_; }
 
     static void Reflect(engine::TypeBuilder<BaseUI>& t);
 
@@ -69,6 +71,8 @@ private:
     float totalXp = 0.0f;
     float tempNum = 0.0f;
     bool rewardPaid_ = false;
+    int paidCoins_ = 0;
+    int paidXp_ = 0;
     engine::Coroutine loadingRoutine_;
 };
 

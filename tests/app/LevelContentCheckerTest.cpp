@@ -44,7 +44,9 @@ TEST_F(LevelContentCheckerTest, EachBrokenLevelIsOneErrorWithFileAndPath) {
                      "every wave needs one"},
         {"more thresholds than waves, in a scene's own level",
          [&] { Edit("scenes/Bonus_1.json", [](json& d) {
-                   d["objects"][1]["components"][0]["currentLevel"]["nextWave"] = {6, 6, 9, 1}; }); },
+                   auto& lv = d["objects"][1]["components"][0]["currentLevel"];
+                   lv["Enemies"] = {"Bonus_1/Waves/Wave_1", "Bonus_1/Waves/Wave_2", "Bonus_1/Waves/Wave_3"};
+                   lv["nextWave"] = {2, 2, 2, 1}; }); },
          (content / "scenes").string() + "/Bonus_1.json: /objects/1/components/0/currentLevel/nextWave: 4 thresholds "
                                          "for 3 waves (Enemies); every wave needs one"},
         {"rocket flags not one per wave",

@@ -144,6 +144,34 @@ TEST_F(MissionManagerTest, SetNextLevelUnlocksAfterTheNewestLevelAndOnlyStepsOnA
     }
 }
 
+TEST_F(MissionManagerTest, LevelUnlockedByWinForetellsWhatSetNextLevelUnlocks) {
+    struct Case {
+        const char* what;
+        const char* mission;
+        int stored, selected;
+        int want;  // the level unlocked, -1 for none
+    };
+    // Mission "A" has 3 levels; "Retired" is not in the catalogue.
+    const std::vector<Case> cases = {
+        {"newest level won", "A", 0, 0, 1},
+        {"newest middle level won", "A", 1, 1, 2},
+        {"older level replayed", "A", 2, 0, -1},
+        {"last level won", "A", 2, 2, -1},
+        {"selected beyond the unlocked level", "A", 0, 2, -1},
+        {"mission outside the catalogue", "Retired", 0, 0, -1},
+    };
+    MissionManager* m = Spawn({MakeMission("A", 3)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerPrefs::SetInt(c.mission, c.stored);
+        m->SetSelectedMission(c.mission);
+        m->SelectedLevel = c.selected;
+        EXPECT_EQ(m->LevelUnlockedByWin(), c.want);
+        m->SetNextLevel();
+        EXPECT_EQ(PlayerPrefs::GetInt(c.mission), c.want >= 0 ? c.want : c.stored);
+    }
+}
+
 TEST_F(MissionManagerTest, WinningLevelZeroTwiceUnlocksOnlyOnce) {
     MissionManager* m = Spawn({MakeMission("A", 3)});
     m->SetNextLevel();

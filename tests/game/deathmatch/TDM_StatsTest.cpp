@@ -86,6 +86,9 @@ TEST(TDM_Stats, ThePlayersEstimatedKillsAndTheReward) {
         EXPECT_GE(reward - c.bonus, TDM_Stats::kRewardMin);
         EXPECT_LE(reward - c.bonus, TDM_Stats::kRewardMax);
         EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalCoins") - coinsBefore, reward);
+        EXPECT_TRUE(b.stats->filled());
+        EXPECT_EQ(b.stats->reward(), reward);
+        EXPECT_EQ(b.stats->playerKills(), c.playerKills);
     }
 }
 

@@ -58,6 +58,9 @@ TEST_F(BaseUITest, CompletedMissionPaysFullRewardWhenThePanelOpensThenCountsUp) 
     EXPECT_EQ(wallet().GetTotalCoins(), 500);
     EXPECT_EQ(wallet().GetTotalXP(), 100);
     EXPECT_EQ(Figure("Reward"), "");
+    EXPECT_TRUE(panel()->rewardPaid());
+    EXPECT_EQ(panel()->paidCoins(), 500);
+    EXPECT_EQ(panel()->paidXp(), 100);
 
     RunToEnd();
     EXPECT_EQ(Figure("Kills"), "3");
@@ -80,6 +83,8 @@ TEST_F(BaseUITest, FailedMissionPaysTwentyPercentAndLeavesTheProgressAlone) {
     EXPECT_EQ(hud->CurrentPanel()->name(), "MissionFailed");
     EXPECT_EQ(wallet().GetTotalCoins(), 100);
     EXPECT_EQ(wallet().GetTotalXP(), 20);
+    EXPECT_EQ(panel()->paidCoins(), 100);
+    EXPECT_EQ(panel()->paidXp(), 20);
     EXPECT_EQ(catalogue().CurrentMenu, "MainMenu");
     EXPECT_EQ(catalogue().GetunLockedLevels("Mission_1"), 0);
 

@@ -1,0 +1,42 @@
+# Runs `fps autoplay Level_1,Easy_TDM --runs 2` and checks that it succeeded and
+# that its merged report holds a start, a level and an end line per child and one
+# summary line per level. Called by ctest with -DFPS=<binary> -DWORK=<folder>.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(report ${WORK}/report.jsonl)
+execute_process(
+  COMMAND ${FPS} autoplay Level_1,Easy_TDM --runs 2 --jobs 2 --seed 1 --level-timeout 60
+          --work-dir ${WORK}/children --report ${report}
+  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}")
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "fps autoplay exited with ${code}\n${err}")
+endif()
+file(STRINGS ${report} lines)
+foreach(kind start end)
+  set(count 0)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "\"event\":\"${kind}\"")
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  if(NOT count EQUAL 4)
+    message(FATAL_ERROR "the report has ${count} ${kind} lines instead of 4:\n${lines}")
+  endif()
+endforeach()
+foreach(level Level_1 Easy_TDM)
+  set(runs 0)
+  set(summary 0)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "\"event\":\"level\"" AND line MATCHES "\"level\":\"${level}\"" AND
+       line MATCHES "\"outcome\":\"(win|loss|timeout)\"")
+      math(EXPR runs "${runs} + 1")
+    endif()
+    if(line MATCHES "\"event\":\"summary\"" AND line MATCHES "\"level\":\"${level}\"" AND line MATCHES "\"runs\":2")
+      math(EXPR summary "${summary} + 1")
+    endif()
+  endforeach()
+  if(NOT runs EQUAL 2 OR NOT summary EQUAL 1)
+    message(FATAL_ERROR "the report has ${runs} level lines and ${summary} summary lines of ${level}:\n${lines}")
+  endif()
+endforeach()
