@@ -927,13 +927,14 @@ bool Autopilot::RocketWorthIt() const {
 }
 
 bool Autopilot::RocketShotReady() const {
-    // A vehicle is led, so its motion is watched first. A truck keeps its speed on the road
-    // and is led at any range; a helicopter slows as it closes in, so it is fired at only
-    // once near (nearly hovering), or farther off while it stands still. Soldiers not at
-    // arm's length.
+    // A vehicle is led. A truck keeps its speed on the road and is fired at any range; a
+    // helicopter slows as it closes in, so its motion is watched first and it is fired at
+    // only once near (nearly hovering), or farther off while it stands still. Soldiers not
+    // at arm's length.
     if (targetIsVehicle_) {
-        if (!leadBody_ || leadBody_.get() != target_.get() || leadAt_ - leadSince_ < 0.5) return false;
+        if (!leadBody_ || leadBody_.get() != target_.get()) return false;
         if (!leadBody_->GetComponent<HeliController>()) return true;
+        if (leadAt_ - leadSince_ < 0.5) return false;
         return targetDistance <= rocketRange ||
                (glm::length(leadVelocity_) < 1.0f && targetDistance <= 1.5f * rocketRange);
     }
