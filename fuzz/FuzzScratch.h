@@ -32,11 +32,28 @@ public:
     // Writes the bytes as the file `name` in the folder (replacing it).
     std::string Write(const std::string& name, const uint8_t* data, size_t size) const {
         std::string path = Path(name);
+        WriteFile(path, data, size);
+        return path;
+    }
+
+    // The whole file (empty when it cannot be read).
+    static std::string ReadFile(const std::string& path) {
+        std::string text;
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            char buf[4096];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+            std::fclose(f);
+        }
+        return text;
+    }
+
+    // Replaces the file with the bytes; a scratch file that cannot be written stops the run.
+    static void WriteFile(const std::string& path, const void* data, size_t size) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         if (!f) std::abort();
         if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
         std::fclose(f);
-        return path;
     }
 
 private:

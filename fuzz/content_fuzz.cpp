@@ -47,27 +47,11 @@ struct Setup {
         dir = scratch.Path("content");
         fs::copy(FPS_FUZZ_CONTENT_DIR, dir, fs::copy_options::recursive);
         for (const char* f : {"settings.json", "sprites/sprites.json", "data/input_map.json"})
-            originals.emplace_back(dir + "/" + f, Read(dir + "/" + f));
-    }
-    static std::string Read(const std::string& path) {
-        std::string text;
-        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-            char buf[4096];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-            std::fclose(f);
-        }
-        return text;
-    }
-    static void Write(const std::string& path, const uint8_t* data, size_t size) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) std::abort();
-        if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-        std::fclose(f);
+            originals.emplace_back(dir + "/" + f, FuzzScratch::ReadFile(dir + "/" + f));
     }
     void Restore() {
         for (const auto& [path, text] : originals)
-            Write(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+            FuzzScratch::WriteFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
     }
 };
 
@@ -125,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const kFiles[kKinds] = {"scenes/Fuzz.json", "resources/Fuzz.json", "settings.json",
                                                "sprites/sprites.json", "data/input_map.json"};
     const std::string file = setup.dir + "/" + kFiles[kind];
-    Setup::Write(file, data + 1, size - 1);
+    FuzzScratch::WriteFile(file, data + 1, size - 1);
     try {
         Run(kind, setup.dir);
     } catch (const ContentError& e) {

@@ -20,17 +20,6 @@ using engine::PrefStore;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::string text;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        std::fclose(f);
-    }
-    return text;
-}
-
 [[noreturn]] void Fault(const char* what) {
     std::fprintf(stderr, "prefs fault: %s\n", what);
     std::abort();
@@ -67,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Fault("a read-only open failed without naming the problem");
         }
     }
-    if (ReadAll(path) != original || fs::exists(path + ".broken-1", ec)) Fault("reading changed the file");
+    if (FuzzScratch::ReadFile(path) != original || fs::exists(path + ".broken-1", ec)) Fault("reading changed the file");
 
     messages.clear();
     PrefStore store;
@@ -76,13 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool saving = store.Open(path);
     const bool movedAside = fs::exists(path + ".broken-1", ec);
     if (movedAside) {
-        if (ReadAll(path + ".broken-1") != original) Fault("the file moved aside is not the original");
+        if (FuzzScratch::ReadFile(path + ".broken-1") != original) Fault("the file moved aside is not the original");
         if (messages.empty()) Fault("moved aside without a message");
         if (!saving) Fault("moved aside but the fresh store does not save");
     }
     if (!saving) {
         if (store.problem() == PrefProblem::None) Fault("not saving without a problem");
-        if (ReadAll(path) != original) Fault("a store that cannot be used was changed");
+        if (FuzzScratch::ReadFile(path) != original) Fault("a store that cannot be used was changed");
     }
     Exercise(store);
     if (store.SetInt("FuzzKey", 7) != saving) Fault("a set disagrees with the store's state");

@@ -48,26 +48,10 @@ struct Setup {
         dir = scratch.Path("content");
         fs::copy(FPS_FUZZ_CONTENT_DIR, dir, fs::copy_options::recursive);
         ContentLibrary content(dir);
-        for (const Target& t : kTargets) originals.push_back(Read(File(content, t)));
+        for (const Target& t : kTargets) originals.push_back(FuzzScratch::ReadFile(File(content, t)));
     }
     static std::string File(const ContentLibrary& content, const Target& t) {
         return t.scene ? content.SceneFile(t.name) : content.TemplateFile(t.name);
-    }
-    static std::string Read(const std::string& path) {
-        std::string text;
-        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-            char buf[4096];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-            std::fclose(f);
-        }
-        return text;
-    }
-    static void Write(const std::string& path, const void* data, size_t size) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) std::abort();
-        if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-        std::fclose(f);
     }
 };
 
@@ -95,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Target& target = kTargets[which];
     ContentLibrary content(setup.dir);
     const std::string file = Setup::File(content, target);
-    Setup::Write(file, data + 1, size - 1);
+    FuzzScratch::WriteFile(file, data + 1, size - 1);
     const bool verbose = std::getenv("FPS_FUZZ_VERBOSE") != nullptr;
     auto named = [&](const std::string& message) {
         if (verbose) std::fprintf(stderr, "%s\n", message.c_str());
@@ -127,6 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string& original = setup.originals[which];
     if (original.empty()) fs::remove(file);
-    else Setup::Write(file, original.data(), original.size());
+    else FuzzScratch::WriteFile(file, original.data(), original.size());
     return 0;
 }
