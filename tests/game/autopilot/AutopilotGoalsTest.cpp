@@ -36,27 +36,14 @@
 #include "kits/KitTypes.h"
 #include "kits/fps/FPSPlayer.h"
 #include "kits/soldiers/AISoldier.h"
+#include "tests/support/ShippedGame.h"
 
 using engine::GameObject;
 using game::AutopilotGoal;
 
 namespace {
 
-engine::EngineConfig ShippedContent() {
-    engine::EngineConfig c;
-    c.contentDir = std::string(FPS_TEST_FIXTURES) + "/../../content";
-    return c;
-}
-
-struct AutopilotGoalsTest : ::testing::Test {
-    AutopilotGoalsTest() {
-        engine::RegisterEngineTypes();
-        engine::RegisterUiTypes();
-        kits::RegisterKitTypes();
-        game::RegisterGameTypes();
-        GameObject* services = engine::Instantiate(engine::Resources::Load("pluginMangers"));
-        catalogue = services->GetComponentInChildren<game::MissionManager>();
-    }
+struct AutopilotGoalsTest : ::testing::Test, test::ShippedGame {
 
     // Loads the level scene of `mission` and `levelNo` and puts the autopilot with its
     // planner on the player. Nothing is tapped: that is the planner's.
@@ -113,8 +100,6 @@ struct AutopilotGoalsTest : ::testing::Test {
         return out;
     }
 
-    engine::Engine engine{ShippedContent()};
-    game::MissionManager* catalogue = nullptr;
     game::Autopilot* pilot = nullptr;
     game::AutopilotGoals* goals = nullptr;
     engine::Handle<game::AutopilotGoals> goalsHandle;

@@ -27,27 +27,14 @@
 #include "kits/soldiers/AISoldier.h"
 #include "kits/soldiers/SoldierHealth.h"
 #include "game/hud/InGameUIController.h"
+#include "tests/support/ShippedGame.h"
 
 using engine::GameObject;
 using game::_LevelManager;
 
 namespace {
 
-engine::EngineConfig ShippedContent() {
-    engine::EngineConfig c;
-    c.contentDir = std::string(FPS_TEST_FIXTURES) + "/../../content";
-    return c;
-}
-
-struct ShippedLevelsTest : ::testing::Test {
-    ShippedLevelsTest() {
-        engine::RegisterEngineTypes();
-        engine::RegisterUiTypes();
-        kits::RegisterKitTypes();
-        game::RegisterGameTypes();
-        GameObject* services = engine::Instantiate(engine::Resources::Load("pluginMangers"));
-        catalogue = services->GetComponentInChildren<game::MissionManager>();
-    }
+struct ShippedLevelsTest : ::testing::Test, test::ShippedGame {
     // Starts a bonus level as the menu does: the bonus mission selected, then its scene.
     std::string LoadBonusLevel(int levelNo) {
         const std::string scene = catalogue->GetSceneName("Bonus Mission", levelNo);
@@ -57,8 +44,6 @@ struct ShippedLevelsTest : ::testing::Test {
         return scene;
     }
 
-    engine::Engine engine{ShippedContent()};
-    game::MissionManager* catalogue = nullptr;
 };
 
 // The first number in an objective text ("... all 10 of them.").

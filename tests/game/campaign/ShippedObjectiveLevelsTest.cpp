@@ -29,26 +29,13 @@
 #include "kits/fps/FPSRigidBodyWalker.h"
 #include "kits/fps/SmoothMouseLook.h"
 #include "kits/soldiers/SquadCaptain.h"
+#include "tests/support/ShippedGame.h"
 
 using engine::GameObject;
 
 namespace {
 
-engine::EngineConfig ShippedContent() {
-    engine::EngineConfig c;
-    c.contentDir = std::string(FPS_TEST_FIXTURES) + "/../../content";
-    return c;
-}
-
-struct ShippedObjectiveLevelsTest : ::testing::Test {
-    ShippedObjectiveLevelsTest() {
-        engine::RegisterEngineTypes();
-        engine::RegisterUiTypes();
-        kits::RegisterKitTypes();
-        game::RegisterGameTypes();
-        GameObject* services = engine::Instantiate(engine::Resources::Load("pluginMangers"));
-        catalogue = services->GetComponentInChildren<game::MissionManager>();
-    }
+struct ShippedObjectiveLevelsTest : ::testing::Test, test::ShippedGame {
     // Level `levelNo` (from 0) of the campaign, its objective tapped away (the waves out) when `tap`.
     void Play(int levelNo, bool tap = true) {
         catalogue->SetSelectedMission("Mission_1");
@@ -68,8 +55,6 @@ struct ShippedObjectiveLevelsTest : ::testing::Test {
         return out;
     }
 
-    engine::Engine engine{ShippedContent()};
-    game::MissionManager* catalogue = nullptr;
 };
 
 TEST_F(ShippedObjectiveLevelsTest, BombLevelsCarryABombWithChargesThatDecidesTheLevel) {

@@ -28,17 +28,12 @@
 #include "kits/fps/FPSPlayer.h"
 #include "kits/paths/SplineMove.h"
 #include "kits/soldiers/SoldierHealth.h"
+#include "tests/support/ShippedGame.h"
 
 using engine::GameObject;
 using game::_LevelManager;
 
 namespace {
-
-engine::EngineConfig ShippedContent() {
-    engine::EngineConfig c;
-    c.contentDir = std::string(FPS_TEST_FIXTURES) + "/../../content";
-    return c;
-}
 
 struct Count {
     int trucks = 0, helicopters = 0, soldiers = 0;
@@ -92,15 +87,7 @@ Count Inspect(_LevelManager& level) {
     return n;
 }
 
-struct ShippedVehicleLevelsTest : ::testing::Test {
-    ShippedVehicleLevelsTest() {
-        engine::RegisterEngineTypes();
-        engine::RegisterUiTypes();
-        kits::RegisterKitTypes();
-        game::RegisterGameTypes();
-        GameObject* services = engine::Instantiate(engine::Resources::Load("pluginMangers"));
-        catalogue = services->GetComponentInChildren<game::MissionManager>();
-    }
+struct ShippedVehicleLevelsTest : ::testing::Test, test::ShippedGame {
 
     // Loads the level's scene as the menu does and taps to play; the level's manager.
     _LevelManager* Play(const std::string& mission, int levelNo) {
@@ -129,8 +116,6 @@ struct ShippedVehicleLevelsTest : ::testing::Test {
         }
     }
 
-    engine::Engine engine{ShippedContent()};
-    game::MissionManager* catalogue = nullptr;
     game::InGameController* controller = nullptr;
 };
 
