@@ -421,17 +421,16 @@ GameObject* Engine::FindByName(std::string_view nameOrPath) const {
     return found;
 }
 
+size_t Engine::HierarchyObjectCount(const Transform& root) const {
+    size_t n = 1 + root.owner_.components_.size();
+    for (const Transform* child : root.children_) n += HierarchyObjectCount(*child);
+    return n;
+}
+
 size_t Engine::KeptObjectCount() const {
-    struct Walk {
-        static size_t Count(const Transform& t) {
-            size_t n = 1 + t.owner_.components_.size();
-            for (const Transform* child : t.children_) n += Count(*child);
-            return n;
-        }
-    };
     size_t scene = 0;
     for (const Transform* root : roots_)
-        if (!root->owner_.keepAlive_) scene += Walk::Count(*root);
+        if (!root->owner_.keepAlive_) scene += HierarchyObjectCount(*root);
     return liveObjects_ - scene;
 }
 

@@ -72,6 +72,8 @@ public:
     // roots kept alive (DontDestroyOnLoad), and anything registered outside the
     // hierarchy. Growing from one scene to the next means objects outlive their use.
     size_t KeptObjectCount() const;
+    // Objects and components in the hierarchy under `root`, itself included.
+    size_t HierarchyObjectCount(const Transform& root) const;
 
     // Finding. Only objects active in the hierarchy are found.
     GameObject* FindByName(std::string_view nameOrPath) const;

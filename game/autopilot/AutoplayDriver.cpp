@@ -548,12 +548,22 @@ void AutoplayDriver::FinishLevel() {
     // screen it opens on.
     const engine::Engine& world = engine::Engine::Current();
     const size_t objects = world.KeptObjectCount();
+    // A process-wide object made on first use (the tween runner, say) appears once, under a
+    // name never kept before; a leak comes back with every play, as a second copy.
     std::vector<std::string> roots;
+    size_t firstUse = 0;
     for (const engine::Transform* t : world.RootTransforms())
         if (t->gameObject().keepAlive()) roots.push_back(t->gameObject().name());
+    for (const engine::Transform* t : world.RootTransforms()) {
+        const std::string& name = t->gameObject().name();
+        if (t->gameObject().keepAlive() && !menuObjects_.empty() && !everKeptRoots_.count(name) &&
+            std::count(roots.begin(), roots.end(), name) == 1)
+            firstUse += world.HierarchyObjectCount(*t);
+    }
     std::sort(roots.begin(), roots.end());
-    if (!menuObjects_.empty() && objects > menuObjects_.back()) {
-        const size_t grew = objects - menuObjects_.back();
+    everKeptRoots_.insert(roots.begin(), roots.end());
+    if (!menuObjects_.empty() && objects > menuObjects_.back() + firstUse) {
+        const size_t grew = objects - menuObjects_.back() - firstUse;
         leakedObjects += static_cast<int>(grew);
         std::vector<std::string> added;
         std::set_difference(roots.begin(), roots.end(), menuRoots_.begin(), menuRoots_.end(), std::back_inserter(added));

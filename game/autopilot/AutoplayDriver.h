@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,7 @@ private:
     double waitingSince_ = 0;
     std::vector<size_t> menuObjects_;       // live objects at the main menu after each level
     std::vector<std::string> menuRoots_;    // root names at the last count, for leak reports
+    std::set<std::string> everKeptRoots_;   // every root name kept at any count so far
 };
 
 } // namespace game

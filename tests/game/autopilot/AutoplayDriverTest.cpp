@@ -111,17 +111,19 @@ TEST_F(AutoplayDriverTest, CashFromOutsideTheAwardsFailsTheStoreCheck) {
     EXPECT_NE(end["faults"][0].get<std::string>().find("cash"), std::string::npos);
 }
 
-TEST_F(AutoplayDriverTest, AnObjectKeptAcrossSceneLoadsAfterALevelIsALeak) {
-    bool left = false;
+TEST_F(AutoplayDriverTest, AnObjectKeptAcrossSceneLoadsAfterEachLevelIsALeak) {
+    int left = 0;
     AutoplayDriver& d = Play("Level_1,Level_1,Level_1", 600, [&](AutoplayDriver& d) {
-        // After the second level's line, one object more survives every scene load.
-        if (left || d.levelsPlayed != 2) return;
-        left = true;
+        // After the first and the second level's lines, one object more survives every
+        // scene load: a leak that comes back with each play.
+        if (left >= d.levelsPlayed || d.levelsPlayed > 2) return;
+        ++left;
         engine::DontDestroyOnLoad(engine::GameObject::Create("Leftover"));
     });
-    ASSERT_TRUE(left);
+    ASSERT_EQ(left, 2);
     EXPECT_EQ(d.levelsPlayed, 3);
-    // The first two levels leave the count where it was; the third finds the leftover.
+    // The first copy could be a process-wide object made on first use (as the tween
+    // runner is); the second copy, found after the third level, is the leak.
     EXPECT_EQ(d.leakedObjects, 1);
     EXPECT_EQ(d.exitCode(), AutoplayDriver::kExitCheckFailed);
     EXPECT_TRUE(Mentions(d, "after Level_1")) << ::testing::PrintToString(d.faults);
@@ -130,7 +132,7 @@ TEST_F(AutoplayDriverTest, AnObjectKeptAcrossSceneLoadsAfterALevelIsALeak) {
 
     const std::vector<json> lines = Lines();
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[2]["objects"], lines[1]["objects"]);
+    EXPECT_EQ(lines[2]["objects"], lines[1]["objects"].get<int>() + 1);
     EXPECT_EQ(lines[3]["objects"], lines[2]["objects"].get<int>() + 1);
     EXPECT_EQ(lines[4]["leakedObjects"], 1);
 }
