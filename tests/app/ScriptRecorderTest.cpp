@@ -23,6 +23,7 @@
 #include "engine/input/InputState.h"
 #include "engine/runtime/Services.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/InputEvents.h"
 
 namespace fs = std::filesystem;
 using app::InputMapper;
@@ -35,35 +36,10 @@ using engine::InternName;
 
 namespace {
 
-InputEvent Key(const char* name, bool down) {
-    InputEvent e;
-    e.type = down ? InputEventType::KeyDown : InputEventType::KeyUp;
-    e.name = name;
-    return e;
-}
-InputEvent Mouse(int button, bool down, int x, int y) {
-    InputEvent e;
-    e.type = down ? InputEventType::MouseButtonDown : InputEventType::MouseButtonUp;
-    e.button = button;
-    e.x = x;
-    e.y = y;
-    return e;
-}
-InputEvent Motion(int x, int y, float dx, float dy) {
-    InputEvent e;
-    e.type = InputEventType::MouseMove;
-    e.x = x;
-    e.y = y;
-    e.dx = dx;
-    e.dy = dy;
-    return e;
-}
-InputEvent Wheel(float dy) {
-    InputEvent e;
-    e.type = InputEventType::MouseWheel;
-    e.dy = dy;
-    return e;
-}
+using test::Key;
+using test::Mouse;
+using test::Motion;
+using test::Wheel;
 InputEvent FocusLost() {
     InputEvent e;
     e.type = InputEventType::FocusLost;

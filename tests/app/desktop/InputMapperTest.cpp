@@ -12,6 +12,7 @@
 #include "app/desktop/InputMapper.h"
 #include "engine/input/InputState.h"
 #include "engine/registry/ContentError.h"
+#include "tests/support/InputEvents.h"
 
 namespace fs = std::filesystem;
 using app::InputMapper;
@@ -24,36 +25,10 @@ namespace {
 
 const std::string kContentDir = std::string(FPS_TEST_FIXTURES) + "/../../content";
 
-InputEvent Key(const char* name, bool down, bool repeat = false) {
-    InputEvent e;
-    e.type = down ? InputEventType::KeyDown : InputEventType::KeyUp;
-    e.name = name;
-    e.repeat = repeat;
-    return e;
-}
-InputEvent Mouse(int button, bool down, int x = 0, int y = 0) {
-    InputEvent e;
-    e.type = down ? InputEventType::MouseButtonDown : InputEventType::MouseButtonUp;
-    e.button = button;
-    e.x = x;
-    e.y = y;
-    return e;
-}
-InputEvent Motion(int x, int y, float dx, float dy) {
-    InputEvent e;
-    e.type = InputEventType::MouseMove;
-    e.x = x;
-    e.y = y;
-    e.dx = dx;
-    e.dy = dy;
-    return e;
-}
-InputEvent Wheel(float dy) {
-    InputEvent e;
-    e.type = InputEventType::MouseWheel;
-    e.dy = dy;
-    return e;
-}
+using test::Key;
+using test::Mouse;
+using test::Motion;
+using test::Wheel;
 InputEvent PadAxis(const char* axis, float value, int64_t pad = 1) {
     InputEvent e;
     e.type = InputEventType::ControllerAxis;
